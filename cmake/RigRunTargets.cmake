@@ -1,0 +1,27 @@
+# rr_library(<name> DIR <folder> [DEPS ...]): one static library per source folder,
+# built from every .cpp in it, with src/ as the include root.
+set(RR_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+function(rr_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.hpp)
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${RR_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# rr_unit_test(<name> DIR <folder> DEPS ...): one GoogleTest binary per test folder.
+function(rr_unit_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${RR_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} rr_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS unit ENVIRONMENT "RIGRUN_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()

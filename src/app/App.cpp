@@ -1,0 +1,239 @@
+// rigrun's command line. Headless runs use the virtual clock: each frame is --frame-ms of real
+// time, so a run's outcome depends only on the build, the data, the seed and the script.
+#include "app/App.hpp"
+
+#include "core/SavedProgress.hpp"
+#include "gameplay/GameplayTypes.hpp"
+#include "platform/engine/EngineTypes.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/Script.hpp"
+#include "platform/engine/ScriptRunner.hpp"
+#include "platform/engine/World.hpp"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#ifndef RR_VERSION
+#define RR_VERSION "0.0.0"
+#endif
+
+namespace {
+
+struct PrefSetting {
+  std::string key;
+  rr::StoreKind kind;
+  std::string value;
+};
+
+// KEY=KIND:VALUE, with KIND int, float or string.
+std::optional<PrefSetting> ParsePref(const std::string& spec, std::string& why) {
+  size_t eq = spec.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    why = "expected KEY=KIND:VALUE";
+    return std::nullopt;
+  }
+  size_t colon = spec.find(':', eq + 1);
+  if (colon == std::string::npos) {
+    why = "expected KEY=KIND:VALUE";
+    return std::nullopt;
+  }
+  PrefSetting p;
+  p.key = spec.substr(0, eq);
+  std::string kind = spec.substr(eq + 1, colon - eq - 1);
+  p.value = spec.substr(colon + 1);
+  auto k = rr::ParseStoreKind(kind);
+  if (!k) {
+    why = "unknown kind \"" + kind + "\" (int, float or string)";
+    return std::nullopt;
+  }
+  p.kind = *k;
+  if (p.kind == rr::StoreKind::Int) {
+    int32_t v;
+    auto [ptr, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
+    if (ec != std::errc() || ptr != p.value.data() + p.value.size()) {
+      why = "\"" + p.value + "\" is not a 32-bit integer";
+      return std::nullopt;
+    }
+  } else if (p.kind == rr::StoreKind::Float) {
+    float v;
+    auto [ptr, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
+    if (ec != std::errc() || ptr != p.value.data() + p.value.size() || !std::isfinite(v)) {
+      why = "\"" + p.value + "\" is not a number";
+      return std::nullopt;
+    }
+  }
+  return p;
+}
+
+void ApplyPref(const PrefSetting& p) {
+  switch (p.kind) {
+    case rr::StoreKind::Int: SavedProgress::SetInt(p.key, std::stoi(p.value)); break;
+    case rr::StoreKind::Float: SavedProgress::SetFloat(p.key, std::strtof(p.value.c_str(), nullptr)); break;
+    case rr::StoreKind::String: SavedProgress::SetString(p.key, p.value); break;
+  }
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (std::filesystem::path(x) / "rigrun").string();
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return (std::filesystem::path(h) / ".local" / "share" / "rigrun").string();
+  return "rigrun-data";
+}
+
+int Usage(const std::string& msg) {
+  std::fprintf(stderr, "rigrun: %s\n", msg.c_str());
+  return 2;
+}
+
+}  // namespace
+
+void App::RegisterAllTypes() {
+  rr::RegisterEngineTypes();
+  RegisterGameplayTypes();
+}
+
+int App::Run(int argc, char** argv) {
+  CLI::App cli{"Rig Run: a truck stunt driving game.", "rigrun"};
+  cli.set_version_flag("--version", std::string("rigrun ") + RR_VERSION);
+  bool headless = false, printPrefs = false;
+  std::string scene, scriptFile, dataDir, assetsDir;
+  double seconds = -1;
+  int frames = -1;
+  uint64_t seed = 1;
+  double frameMs = 20;
+  std::vector<std::string> setPrefs;
+  cli.add_flag("--headless", headless, "Run without a window or sound, on the virtual clock");
+  cli.add_option("--scene", scene, "Scene to start in (a name from assets/build.json)");
+  cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) real time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--script", scriptFile, "Play a script of timed steps (see README)");
+  cli.add_option("--data-dir", dataDir, "Folder for saved progress, logs and screenshots");
+  cli.add_option("--assets", assetsDir, "Assets folder (found next to the program by default)");
+  cli.add_option("--seed", seed, "Seed of the random source");
+  cli.add_option("--frame-ms", frameMs, "Virtual frame step in milliseconds (headless)")->check(CLI::Range(0.1, 1000.0));
+  cli.add_option("--set-pref", setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
+  cli.add_flag("--print-prefs", printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+
+  std::vector<PrefSetting> prefs;
+  for (const auto& spec : setPrefs) {
+    std::string why;
+    auto p = ParsePref(spec, why);
+    if (!p) return Usage("--set-pref " + spec + ": " + why);
+    prefs.push_back(*p);
+  }
+  if (!headless && !printPrefs) {
+    // The window comes with the desktop front end; until then every run is headless.
+    headless = true;
+  }
+
+  rr::WorldOptions opts;
+  opts.dataDir = dataDir.empty() ? DefaultDataDir() : dataDir;
+  opts.assetsDir = assetsDir;
+  opts.seed = seed;
+  opts.frameUs = static_cast<int64_t>(std::llround(frameMs * 1000.0));
+  opts.deterministic = headless;
+
+  std::error_code ec;
+  std::filesystem::create_directories(opts.dataDir, ec);
+  if (ec) return Usage("cannot create the data folder " + opts.dataDir + ": " + ec.message());
+  rr::Log::SetFile((std::filesystem::path(opts.dataDir) / "rigrun.log").string());
+
+  RegisterAllTypes();
+  rr::World world(opts);
+  for (const auto& p : prefs) ApplyPref(p);
+
+  if (printPrefs) {
+    for (const auto& [key, value] : world.Store().All())
+      std::printf("%s\t%s\t%s\n", key.c_str(), rr::StoreKindName(value.kind), value.ToText().c_str());
+    std::fflush(stdout);
+    return 0;
+  }
+
+  if (!world.Scenes().ReadBuild()) return 2;
+  if (scene.empty()) scene = world.Scenes().StartScene();
+  if (scene.empty()) return Usage("no scene to run: give --scene or a start scene in assets/build.json");
+  if (!world.Scenes().IndexOf(scene)) return Usage("no scene named \"" + scene + "\" in assets/build.json");
+
+  std::optional<rr::ScriptRunner> runner;
+  if (!scriptFile.empty()) {
+    rr::Script script;
+    std::vector<std::string> errors;
+    if (!rr::Script::Load(scriptFile, script, errors)) {
+      for (const auto& e : errors) std::fprintf(stderr, "rigrun: %s\n", e.c_str());
+      return 2;
+    }
+    runner.emplace(world, std::move(script));
+  }
+
+  if (!world.Scenes().LoadNow(scene)) return 2;
+
+  int64_t maxFrames = frames >= 0 ? frames : -1;
+  int64_t endUs = seconds >= 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : -1;
+  if (maxFrames < 0 && endUs < 0 && !runner) endUs = 10'000'000;  // a bare run lasts 10 s
+
+  std::vector<double> frameMsList;
+  auto wallStart = std::chrono::steady_clock::now();
+  int exitCode = 0;
+  int64_t frameCount = 0;
+  for (;;) {
+    if (runner) {
+      runner->BeforeFrame();
+      if (runner->Failed()) {
+        std::fprintf(stderr, "rigrun: %s\n", runner->Failure().c_str());
+        exitCode = 1;
+        break;
+      }
+      if (runner->QuitRequested()) break;
+      if (runner->Finished() && maxFrames < 0 && endUs < 0) break;
+    }
+    if (maxFrames >= 0 && frameCount >= maxFrames) break;
+    if (endUs >= 0 && world.Clock().realUs >= endUs) break;
+    if (world.QuitRequested()) break;
+    auto t0 = std::chrono::steady_clock::now();
+    world.Frame();
+    auto t1 = std::chrono::steady_clock::now();
+    frameMsList.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ++frameCount;
+    if (!world.DataErrors().empty()) {
+      exitCode = 2;
+      break;
+    }
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  double mean = 0, p95 = 0;
+  if (!frameMsList.empty()) {
+    for (double v : frameMsList) mean += v;
+    mean /= double(frameMsList.size());
+    std::vector<double> sorted = frameMsList;
+    std::sort(sorted.begin(), sorted.end());
+    p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * double(sorted.size()))) - 1)];
+  }
+  world.NotifyQuit();
+  world.Store().Save();
+  world.Store().WaitForSave();
+  std::printf("%s\n", fmt::format("rigrun: {} frames of {} ms, {:.3f} s simulated, {:.3f} s wall, {:.3f} ms mean, "
+                                  "{:.3f} ms p95 per frame",
+                                  frameCount, frameMs, double(world.Clock().realUs) * 1e-6, wall, mean, p95)
+                          .c_str());
+  std::fflush(stdout);
+  return exitCode;
+}

@@ -1,0 +1,87 @@
+// The persistent key-value store behind the game's saved progress.
+//
+// One SQLite file, one table (key TEXT PRIMARY KEY, kind, value), WAL journal. Every write is
+// its own transaction, so an acknowledged value survives a crash of the process without an
+// explicit Save(). Reads are served from an in-memory copy loaded at open, so a read right after
+// a write sees the new value and costs no I/O. Save() asks a worker thread to checkpoint the WAL
+// into the main file, so the frame thread never stalls on it; automatic checkpoints are off.
+//
+// Faults never stop the game: a file that is not a readable store is moved aside (a log line
+// names where) and a fresh store starts; a failed write (read-only file, disk full) is logged
+// and the value stays in memory for the rest of the run; reading a key as the wrong kind
+// returns the caller's default with one warning.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace rr {
+
+enum class StoreKind { Int = 0, Float = 1, String = 2 };
+
+const char* StoreKindName(StoreKind kind);  // "int", "float", "string"
+std::optional<StoreKind> ParseStoreKind(std::string_view name);
+
+struct StoreValue {
+  StoreKind kind = StoreKind::Int;
+  std::variant<int32_t, float, std::string> value;
+  // The value as text: decimal for int, shortest round-trip for float, the text itself.
+  std::string ToText() const;
+};
+
+struct StoreOptions {
+  // Extra pragmas run after open (tests use "max_page_count" to simulate a full disk).
+  std::vector<std::string> pragmas;
+};
+
+class KeyValueStore {
+ public:
+  // Opens or creates the store file. Never fails: on any fault it falls back as described above
+  // and, if even a fresh file cannot be made, keeps the values in memory only.
+  explicit KeyValueStore(std::string path, StoreOptions options = {});
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0) const;
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  void SetInt(std::string_view key, int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  // Forces everything written so far into the main file, on a worker thread.
+  void Save();
+  // Waits until every requested checkpoint has finished (tests, shutdown).
+  void WaitForSave();
+
+  // Every key with its value, sorted by key.
+  std::vector<std::pair<std::string, StoreValue>> All() const;
+  std::optional<StoreValue> Find(std::string_view key) const;
+
+  const std::string& Path() const { return path_; }
+  // False when the store could not be opened on disk and lives in memory only.
+  bool OnDisk() const;
+  // Number of writes that failed since open (for tests and the inspector).
+  int FailedWrites() const { return failedWrites_; }
+
+ private:
+  struct Impl;
+  void Write(std::string_view key, StoreValue value);
+  template <class T>
+  T Get(std::string_view key, StoreKind kind, T fallback) const;
+
+  std::string path_;
+  std::unique_ptr<Impl> impl_;
+  std::map<std::string, StoreValue, std::less<>> values_;
+  int failedWrites_ = 0;
+};
+
+}  // namespace rr

@@ -1,0 +1,51 @@
+// A headless run's script: timed steps, one per line, run between frames.
+//
+//   # comment                      blank lines and comments are ignored
+//   wait SECONDS                   let SECONDS of real (virtual) time pass
+//   press CONTROL / release CONTROL   a key ("W", "Space") or a control action ("throttle")
+//   click PATH                     click a UI object at its place on screen
+//   call PATH TYPE OPERATION [ARG] call a public operation of the object's component
+//   place PATH X Y Z [RX RY RZ]    move an object (world position, Euler degrees)
+//   expect active PATH | expect inactive PATH
+//   expect text PATH "TEXT"        a label's text
+//   expect field PATH TYPE.FIELD [OP] VALUE      OP: == != < <= > >= (default ==)
+//   expect pref KEY KIND [OP] VALUE              KIND: int, float or string
+//   expect absent KEY              no saved value under KEY
+//   expect position PATH AXIS OP VALUE           AXIS: x, y or z (world position)
+//   print "TEXT" | print position PATH | print field PATH TYPE.FIELD
+//   screenshot FILE                quit
+// Words with spaces go in double quotes ("Level Complete"); \" and \\ escape inside them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rr {
+
+struct ScriptStep {
+  enum class Kind {
+    Wait, Press, Release, Click, Call, Place, ExpectActive, ExpectInactive, ExpectText, ExpectField,
+    ExpectPref, ExpectAbsent, ExpectPosition, Print, PrintPosition, PrintField, Screenshot, Quit
+  };
+  Kind kind = Kind::Wait;
+  int line = 0;
+  std::string text;               // the line as written, for messages
+  std::vector<std::string> args;  // the words after the command (and sub-command)
+  std::string compare = "==";
+  double seconds = 0;
+};
+
+class Script {
+ public:
+  std::string file;
+  std::vector<ScriptStep> steps;
+
+  // Errors name the file and line: "run.txt:3: unknown command "jump"".
+  static bool Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors);
+  static bool Load(const std::string& path, Script& out, std::vector<std::string>& errors);
+  // Splits a line into words; false on an unterminated quote.
+  static bool Split(std::string_view line, std::vector<std::string>& words);
+};
+
+}  // namespace rr

@@ -1,0 +1,55 @@
+// A headless engine for unit tests: every type registered, the game's statics reset, a fresh
+// temporary data folder with its own saved store, a log capture, and the virtual clock
+// (20 ms frames). Build objects in code or from a small JSON fixture, then Step or Advance.
+#pragma once
+
+#include "platform/engine/Log.hpp"
+#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/World.hpp"
+#include "support/TempDir.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rr::test {
+
+struct TestWorldOptions {
+  bool realAssets = true;  // use the game's assets folder (else an empty one in the temp dir)
+  uint64_t seed = 1;
+  StoreOptions store;
+};
+
+class TestWorld {
+ public:
+  explicit TestWorld(TestWorldOptions options = {});
+  ~TestWorld();
+
+  World& world() { return *world_; }
+  LogCapture& log() { return log_; }
+  const TempDir& dir() const { return dir_; }
+
+  void Step(int frames = 1) { world_->Step(frames); }
+  void Advance(double seconds) { world_->Advance(seconds); }
+
+  SceneObject* Create(std::string name, SceneObject* parent = nullptr) {
+    return world_->CreateObject(std::move(name), parent);
+  }
+  template <class T>
+  T* Add(SceneObject* o) {
+    return o->AddComponent<T>();
+  }
+  // Loads a scene from JSON text; false with the errors in `errors` (and the log) otherwise.
+  bool LoadScene(std::string_view json, std::vector<std::string>* errors = nullptr, const std::string& name = "test.json");
+  SceneObject* Find(std::string_view path) { return world_->Find(path, true); }
+  // Writes a file under the temp dir's assets folder (when realAssets is false).
+  void WriteAsset(const std::string& relPath, std::string_view text);
+
+ private:
+  TempDir dir_;
+  LogCapture log_;
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace rr::test
