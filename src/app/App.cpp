@@ -102,6 +102,11 @@ void App::RegisterAllTypes() {
   RegisterGameplayTypes();
 }
 
+void App::InstallSystems(rr::World& world, bool headless) {
+  (void)world;
+  (void)headless;
+}
+
 int App::Run(int argc, char** argv) {
   CLI::App cli{"Rig Run: a truck stunt driving game.", "rigrun"};
   cli.set_version_flag("--version", std::string("rigrun ") + RR_VERSION);
@@ -159,6 +164,7 @@ int App::Run(int argc, char** argv) {
 
   RegisterAllTypes();
   rr::World world(opts);
+  InstallSystems(world, headless);
   for (const auto& p : prefs) ApplyPref(p);
 
   if (printPrefs) {

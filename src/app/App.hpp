@@ -16,4 +16,6 @@ class App {
 
   // Lists every library's types in the registry (also used by the tests).
   static void RegisterAllTypes();
+  // Adds the engine systems (physics, tweens, UI, audio...) to a new world (also used by the tests).
+  static void InstallSystems(rr::World& world, bool headless);
 };

@@ -24,6 +24,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
   w.seed = options.seed;
   w.store = options.store;
   world_ = std::make_unique<World>(w);
+  App::InstallSystems(*world_, true);
   if (options.realAssets) world_->Scenes().ReadBuild();
 }
 
