@@ -7,6 +7,8 @@
 // handle. Game code keeps `Ref<T>` across frames, never raw pointers.
 #pragma once
 
+#include "platform/engine/SmallPool.hpp"
+
 #include <cstdint>
 #include <cstddef>
 #include <functional>
@@ -63,6 +65,11 @@ class Object {
   bool IsAlive() const { return ObjectTable::Resolve(handle_) == this; }
   // True once Destroy was requested, before it takes effect.
   bool IsDestroyPending() const { return destroyPending_; }
+
+  // Objects and components come from the small-block pool, so the ones made together (a
+  // scene's worth) sit together and the per-frame passes over them stay in cache.
+  static void* operator new(std::size_t n) { return SmallPool::Allocate(n); }
+  static void operator delete(void* p, std::size_t n) noexcept { SmallPool::Free(p, n); }
 
  private:
   friend class World;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/RoutineScheduler.hpp"
+#include "platform/engine/SmallPool.hpp"
 
 #include <coroutine>
 #include <utility>
@@ -28,6 +29,8 @@ class Routine {
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() const;
+    static void* operator new(std::size_t n) { return SmallPool::Allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { SmallPool::Free(p, n); }
   };
 
   Routine() = default;

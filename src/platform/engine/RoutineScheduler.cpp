@@ -25,9 +25,12 @@ int64_t detail::SecondsToMicros(double seconds) {
   return static_cast<int64_t>(std::llround(seconds * 1e6));
 }
 
-RoutineScheduler& CurrentScheduler() { return World::Current().Routines(); }
+RoutineScheduler::RoutineScheduler(const ClockState& clock) : clock_(clock) { current_ = this; }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+  Clear();
+  if (current_ == this) current_ = nullptr;
+}
 
 uint32_t RoutineScheduler::Alloc() {
   uint32_t slot;
@@ -35,24 +38,24 @@ uint32_t RoutineScheduler::Alloc() {
     slot = free_.back();
     free_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(entries_.size());
-    entries_.emplace_back();
-    preds_.emplace_back();
+    slot = static_cast<uint32_t>(hot_.size());
+    hot_.emplace_back();
+    cold_.emplace_back();
   }
-  Entry& e = entries_[slot];
-  e = Entry{};
-  e.id = (uint64_t(slot) << kSerialBits) | (++serial_ & kSerialMask);
+  hot_[slot] = Hot{};
+  cold_[slot] = Cold{};
+  cold_[slot].id = (uint64_t(slot) << kSerialBits) | (++serial_ & kSerialMask);
   ++live_;
   return slot;
 }
 
 uint64_t RoutineScheduler::StartOwned(Component& owner, std::coroutine_handle<> top, PromiseBase& promise) {
   uint32_t slot = Alloc();
-  Entry& e = entries_[slot];
-  e.top = e.leaf = top;
-  e.owner = &owner;
+  hot_[slot].leaf = top;
+  cold_[slot].top = top;
+  cold_[slot].owner = &owner;
   promise.slot = slot;
-  uint64_t id = e.id;
+  uint64_t id = cold_[slot].id;
   owner.routineSlots_.push_back(slot);
   Resume(slot);
   return id;
@@ -60,70 +63,57 @@ uint64_t RoutineScheduler::StartOwned(Component& owner, std::coroutine_handle<> 
 
 uint32_t RoutineScheduler::RegisterTask(std::coroutine_handle<> top) {
   uint32_t slot = Alloc();
-  Entry& e = entries_[slot];
-  e.top = e.leaf = top;
-  e.isTask = true;
-  e.running = true;  // the task's body runs now, until its first wait
+  hot_[slot].leaf = top;
+  hot_[slot].isTask = true;
+  cold_[slot].top = top;
   return slot;
 }
 
 void RoutineScheduler::ReleaseTask(uint32_t slot) {
-  if (slot >= entries_.size() || entries_[slot].id == 0) return;
-  Entry& e = entries_[slot];
-  e = Entry{};
-  preds_[slot] = nullptr;
+  if (slot >= cold_.size() || cold_[slot].id == 0) return;
+  if (hot_[slot].kind == WaitKind::EndOfFrame) --endOfFrameWaiters_;
+  hot_[slot] = Hot{};
+  cold_[slot] = Cold{};
   free_.push_back(slot);
   --live_;
 }
 
-void RoutineScheduler::Suspend(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, int64_t durationUs) {
-  Entry& e = entries_[slot];
-  e.leaf = leaf;
-  e.kind = kind;
-  e.running = false;
-  e.suspendFrame = clock_.frame;
-  e.suspendPass = pass_;
-  if (kind == WaitKind::Scaled) e.untilUs = clock_.gameUs + durationUs;
-  else if (kind == WaitKind::Real) e.untilUs = clock_.realUs + durationUs;
-}
-
 void RoutineScheduler::SuspendUntil(uint32_t slot, std::coroutine_handle<> leaf, std::function<bool()> pred) {
   Suspend(slot, leaf, WaitKind::Until, 0);
-  preds_[slot] = std::move(pred);
+  cold_[slot].pred = std::move(pred);
 }
 
-void RoutineScheduler::SetLeaf(uint32_t slot, std::coroutine_handle<> leaf) { entries_[slot].leaf = leaf; }
-
 void RoutineScheduler::Resume(uint32_t slot) {
-  {
-    Entry& e = entries_[slot];
-    e.kind = WaitKind::Ready;
-    e.running = true;
-    preds_[slot] = nullptr;
-  }
-  std::coroutine_handle<> leaf = entries_[slot].leaf;
+  Hot& h = hot_[slot];
+  if (h.kind == WaitKind::Until) cold_[slot].pred = nullptr;
+  else if (h.kind == WaitKind::EndOfFrame) --endOfFrameWaiters_;
+  h.kind = WaitKind::Ready;
+  std::coroutine_handle<> leaf = h.leaf;
   leaf.resume();
-  // The vector may have grown while the body ran; a finished task has freed its slot.
-  Entry& e = entries_[slot];
-  if (e.id == 0) return;
-  if (e.isTask) {
-    if (e.kind == WaitKind::Ready) e.running = false;
-    return;
-  }
-  e.running = false;
-  if (e.stopRequested || e.top.done()) Finish(slot);
+  // The arrays may have grown while the body ran. A body that waits again has set its entry
+  // to the new wait; anything else needs a closer look.
+  const Hot& after = hot_[slot];
+  if (after.kind == WaitKind::Ready || after.stopRequested) AfterResume(slot);
+}
+
+void RoutineScheduler::AfterResume(uint32_t slot) {
+  Hot& h = hot_[slot];
+  if (cold_[slot].id == 0) return;  // a finished task freed its own slot
+  if (h.isTask) return;
+  // Still Ready after the resume: the routine ran off its end without waiting again.
+  Finish(slot);
 }
 
 void RoutineScheduler::Finish(uint32_t slot) {
-  Entry& e = entries_[slot];
-  std::coroutine_handle<> top = e.top;
-  if (Component* o = e.owner) {
+  std::coroutine_handle<> top = cold_[slot].top;
+  if (Component* o = cold_[slot].owner) {
     auto& v = o->routineSlots_;
     auto it = std::find(v.begin(), v.end(), slot);
     if (it != v.end()) v.erase(it);
   }
-  e = Entry{};
-  preds_[slot] = nullptr;
+  if (hot_[slot].kind == WaitKind::EndOfFrame) --endOfFrameWaiters_;
+  hot_[slot] = Hot{};
+  cold_[slot] = Cold{};
   free_.push_back(slot);
   --live_;
   // Destroying the frame runs its locals' destructors; do it after the slot is consistent.
@@ -132,69 +122,90 @@ void RoutineScheduler::Finish(uint32_t slot) {
 
 void RoutineScheduler::Stop(uint64_t id) {
   uint32_t slot = SlotOf(id);
-  if (slot >= entries_.size() || entries_[slot].id != id || entries_[slot].isTask) return;
-  Entry& e = entries_[slot];
-  if (e.running) e.stopRequested = true;  // stopping itself: ends at its next wait
+  if (slot >= cold_.size() || cold_[slot].id != id || hot_[slot].isTask) return;
+  if (hot_[slot].kind == WaitKind::Ready) hot_[slot].stopRequested = true;  // stopping itself: ends at its next wait
   else Finish(slot);
 }
 
 void RoutineScheduler::StopAllOf(Component& owner) {
-  std::vector<uint32_t> slots = owner.routineSlots_;
-  for (uint32_t slot : slots) Stop(entries_[slot].id);
-  // A routine that is running right now ends at its next wait; it must not touch its owner
-  // again, which may be on its way out.
-  for (uint32_t slot : owner.routineSlots_) entries_[slot].owner = nullptr;
-  owner.routineSlots_.clear();
+  std::vector<uint32_t> slots;
+  slots.swap(owner.routineSlots_);
+  for (uint32_t slot : slots) {
+    if (cold_[slot].id == 0 || cold_[slot].owner != &owner) continue;
+    // A routine that is running right now ends at its next wait; it must not touch its owner
+    // again, which may be on its way out.
+    cold_[slot].owner = nullptr;
+    if (hot_[slot].kind == WaitKind::Ready) hot_[slot].stopRequested = true;
+    else Finish(slot);
+  }
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {
   uint32_t slot = SlotOf(id);
-  return id != 0 && slot < entries_.size() && entries_[slot].id == id && !entries_[slot].stopRequested;
+  return id != 0 && slot < cold_.size() && cold_[slot].id == id && !hot_[slot].stopRequested;
 }
 
-void RoutineScheduler::RunPass(bool endOfFrame) {
-  const uint64_t pass = ++pass_;
-  const size_t n = entries_.size();
+void RoutineScheduler::RunDue() {
+  const uint32_t pass = ++pass_;
+  frame_ = static_cast<int64_t>(clock_.frame);
+  const size_t n = hot_.size();
+  const int64_t game = clock_.gameUs, real = clock_.realUs, frame = frame_;
   for (size_t i = 0; i < n; ++i) {
-    Entry& e = entries_[i];
-    if (e.id == 0 || e.running || e.suspendPass == pass) continue;
-    bool due = false;
-    switch (e.kind) {
-      case WaitKind::Ready: break;
-      case WaitKind::NextFrame: due = !endOfFrame && clock_.frame > e.suspendFrame; break;
-      case WaitKind::Scaled: due = !endOfFrame && clock_.gameUs >= e.untilUs; break;
-      case WaitKind::Real: due = !endOfFrame && clock_.realUs >= e.untilUs; break;
-      case WaitKind::Until: due = !endOfFrame && preds_[i] && preds_[i](); break;
-      case WaitKind::EndOfFrame: due = endOfFrame; break;
+    Hot& h = hot_[i];
+    if (h.pass == pass) continue;
+    bool due;
+    switch (h.kind) {
+      case WaitKind::NextFrame: due = frame > h.until; break;
+      case WaitKind::Scaled: due = game >= h.until; break;
+      case WaitKind::Real: due = real >= h.until; break;
+      case WaitKind::Until: due = cold_[i].pred && cold_[i].pred(); break;
+      default: due = false; break;  // free, running or waiting for the end of the frame
     }
-    if (due) Resume(static_cast<uint32_t>(i));
+    if (!due) continue;
+    if (h.kind == WaitKind::Until) {
+      Resume(static_cast<uint32_t>(i));
+      continue;
+    }
+    // The common case, inline: mark running, resume, and look closer only if it did not wait again.
+    h.kind = WaitKind::Ready;
+    std::coroutine_handle<> leaf = h.leaf;
+    leaf.resume();
+    const Hot& after = hot_[i];
+    if (after.kind == WaitKind::Ready || after.stopRequested) AfterResume(static_cast<uint32_t>(i));
   }
 }
 
-void RoutineScheduler::RunDue() { RunPass(false); }
-void RoutineScheduler::RunEndOfFrame() { RunPass(true); }
+void RoutineScheduler::RunEndOfFrame() {
+  const uint32_t pass = ++pass_;
+  if (endOfFrameWaiters_ == 0) return;
+  const size_t n = hot_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (hot_[i].kind == WaitKind::EndOfFrame && hot_[i].pass != pass)
+      Resume(static_cast<uint32_t>(i));
+}
 
 void RoutineScheduler::Clear() {
   if (clearing_) return;
   clearing_ = true;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
-    if (e.id == 0) continue;
-    std::coroutine_handle<> top = e.top;
-    bool task = e.isTask;
+  for (size_t i = 0; i < cold_.size(); ++i) {
+    if (cold_[i].id == 0) continue;
+    std::coroutine_handle<> top = cold_[i].top;
+    bool task = hot_[i].isTask;
     if (!task) {
-      if (e.owner) e.owner->routineSlots_.clear();
-      e = Entry{};
+      if (cold_[i].owner) cold_[i].owner->routineSlots_.clear();
+      hot_[i] = Hot{};
+      cold_[i] = Cold{};
       --live_;
     }
     // A task's promise frees its own slot from its destructor.
     if (top) top.destroy();
-    if (task && entries_[i].id != 0) ReleaseTask(static_cast<uint32_t>(i));
+    if (task && cold_[i].id != 0) ReleaseTask(static_cast<uint32_t>(i));
   }
-  entries_.clear();
-  preds_.clear();
+  hot_.clear();
+  cold_.clear();
   free_.clear();
   live_ = 0;
+  endOfFrameWaiters_ = 0;
   clearing_ = false;
 }
 

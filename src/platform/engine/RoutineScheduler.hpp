@@ -5,8 +5,12 @@
 // wait through the same awaitables and the same rule: a wait is over when the elapsed time is
 // at least its duration, checked once per frame in the routines phase (end-of-frame waits in
 // the end-of-frame phase). A coroutine resumes at most once per pass, so a zero wait yields.
+//
+// Entries are split in two arrays: what the per-frame pass reads (24 bytes each) and what
+// only starting, stopping and finishing need.
 #pragma once
 
+#include "platform/engine/Clock.hpp"
 #include "platform/engine/Ref.hpp"
 
 #include <coroutine>
@@ -16,7 +20,6 @@
 
 namespace rr {
 
-struct ClockState;
 class Component;
 
 enum class WaitKind : uint8_t { Ready, NextFrame, Scaled, Real, Until, EndOfFrame };
@@ -27,23 +30,40 @@ struct PromiseBase {
 
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(const ClockState& clock) : clock_(clock) {}
+  explicit RoutineScheduler(const ClockState& clock);
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
+  // The scheduler of the current world (set while that world exists).
+  static RoutineScheduler& Current() { return *current_; }
 
   // Takes ownership of a routine's frame and runs it up to its first wait.
   uint64_t StartOwned(Component& owner, std::coroutine_handle<> top, PromiseBase& promise);
   uint32_t RegisterTask(std::coroutine_handle<> top);
   void ReleaseTask(uint32_t slot);
 
-  void Suspend(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, int64_t durationUs);
+  // Called by the awaitables on every wait: kept inline, it is the hot path of a resume.
+  void Suspend(uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, int64_t durationUs) {
+    Hot& h = hot_[slot];
+    h.leaf = leaf;
+    h.kind = kind;
+    h.pass = pass_;
+    switch (kind) {
+      case WaitKind::Scaled: h.until = clock_.gameUs + durationUs; break;
+      case WaitKind::Real: h.until = clock_.realUs + durationUs; break;
+      case WaitKind::NextFrame: h.until = frame_; break;
+      case WaitKind::EndOfFrame: ++endOfFrameWaiters_; break;
+      default: break;
+    }
+  }
   void SuspendUntil(uint32_t slot, std::coroutine_handle<> leaf, std::function<bool()> pred);
-  void SetLeaf(uint32_t slot, std::coroutine_handle<> leaf);
+  void SetLeaf(uint32_t slot, std::coroutine_handle<> leaf) { hot_[slot].leaf = leaf; }
 
   void Stop(uint64_t id);
   void StopAllOf(Component& owner);
   bool IsRunning(uint64_t id) const;
 
+  // The frame loop tells the scheduler a frame began (next-frame waits count frames).
+  void BeginFrame() { frame_ = static_cast<int64_t>(clock_.frame); }
   // The routines phase and the end-of-frame phase of the frame loop.
   void RunDue();
   void RunEndOfFrame();
@@ -52,35 +72,41 @@ class RoutineScheduler {
   size_t Count() const { return live_; }
 
  private:
-  struct Entry {
-    std::coroutine_handle<> top, leaf;
-    Component* owner = nullptr;  // valid while the entry lives: the owner stops its routines before it goes
-    uint64_t id = 0;             // 0: free slot
-    int64_t untilUs = 0;
-    uint64_t suspendFrame = 0;
-    uint64_t suspendPass = 0;
+  // kind Ready means not waiting: running now, or just made.
+  struct Hot {
+    std::coroutine_handle<> leaf;
+    int64_t until = 0;  // due time (µs), or the frame of a next-frame wait
+    uint32_t pass = 0;  // the pass it last suspended in
     WaitKind kind = WaitKind::Ready;
     bool isTask = false;
-    bool running = false;
     bool stopRequested = false;
+  };
+  struct Cold {
+    std::coroutine_handle<> top;
+    Component* owner = nullptr;  // valid while the entry lives: the owner stops its routines before it goes
+    uint64_t id = 0;             // 0: free slot
+    std::function<bool()> pred;  // WaitUntil
   };
   uint32_t Alloc();
   void Resume(uint32_t slot);
+  void AfterResume(uint32_t slot);
   void Finish(uint32_t slot);
-  void RunPass(bool endOfFrame);
 
+  static inline RoutineScheduler* current_ = nullptr;
   const ClockState& clock_;
-  std::vector<Entry> entries_;
-  std::vector<std::function<bool()>> preds_;  // by slot, for WaitUntil
+  std::vector<Hot> hot_;
+  std::vector<Cold> cold_;
   std::vector<uint32_t> free_;
   uint64_t serial_ = 0;
-  uint64_t pass_ = 1;
+  uint32_t pass_ = 1;
+  int64_t frame_ = 0;
   size_t live_ = 0;
+  size_t endOfFrameWaiters_ = 0;
   bool clearing_ = false;
 };
 
 // The scheduler of the current world.
-RoutineScheduler& CurrentScheduler();
+inline RoutineScheduler& CurrentScheduler() { return RoutineScheduler::Current(); }
 
 namespace detail {
 struct WaitAwaiter {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/engine/RoutineScheduler.hpp"
+#include "platform/engine/SmallPool.hpp"
 
 #include <coroutine>
 #include <memory>
@@ -24,6 +25,8 @@ class Task {
     void return_void() const noexcept { state->done = true; }
     void unhandled_exception() const;
     ~promise_type();
+    static void* operator new(std::size_t n) { return SmallPool::Allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { SmallPool::Free(p, n); }
   };
 
   Task() = default;

@@ -356,6 +356,7 @@ void World::Frame(int64_t realDeltaUs) {
   if (realDeltaUs < 0) realDeltaUs = options_.frameUs;
   inFrame_ = true;
   clock_.Advance(realDeltaUs);
+  routines_->BeginFrame();
 
   input_.BeginFrame();
   for (auto& s : systems_) s->BeginFrame();
