@@ -148,6 +148,9 @@ void SceneManager::Fail(SceneLoad& load, std::vector<std::string> errors) {
 }
 
 void SceneManager::Activate(SceneLoad& load) {
+  // A scene change is a natural pause: fold the saved store's journal into its file, off the
+  // frame thread.
+  world_.Store().Save();
   for (auto& s : world_.Systems()) s->BeforeSceneChange();
   world_.UnloadSceneObjects();
   SceneLoader::Instantiate(*load.scene_, world_);
