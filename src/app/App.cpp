@@ -3,13 +3,23 @@
 #include "app/App.hpp"
 
 #include "core/SavedProgress.hpp"
+#include "ads/AdsTypes.hpp"
+#include "audio/AudioTypes.hpp"
 #include "gameplay/GameplayTypes.hpp"
+#include "menus/MenusTypes.hpp"
+#include "presentation/PresentationTypes.hpp"
+#include "vehicle/VehicleGameTypes.hpp"
+#include "world/WorldTypes.hpp"
 #include "platform/engine/EngineTypes.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/SceneManager.hpp"
 #include "platform/engine/Script.hpp"
 #include "platform/engine/ScriptRunner.hpp"
+#include "platform/engine/UiEventSystem.hpp"
 #include "platform/engine/World.hpp"
+#include "platform/physics/PhysicsTypes.hpp"
+#include "platform/services/AnalyticsSink.hpp"
+#include "platform/vehicle/VehicleTypes.hpp"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -99,12 +109,22 @@ int Usage(const std::string& msg) {
 
 void App::RegisterAllTypes() {
   rr::RegisterEngineTypes();
+  rr::RegisterPhysicsTypes();
+  rr::RegisterVehicleTypes();
+  // Lower subsystems first: their classes are the bases and collaborators of the later ones.
+  RegisterAudioTypes();
+  RegisterAdsTypes();
+  RegisterPresentationTypes();
+  RegisterMenusTypes();
+  RegisterVehicleGameTypes();
+  RegisterWorldTypes();
   RegisterGameplayTypes();
 }
 
 void App::InstallSystems(rr::World& world, bool headless) {
-  (void)world;
   (void)headless;
+  rr::InstallEngineSystems(world);
+  rr::AnalyticsSink::Of(world);
 }
 
 int App::Run(int argc, char** argv) {
@@ -188,6 +208,8 @@ int App::Run(int argc, char** argv) {
       return 2;
     }
     runner.emplace(world, std::move(script));
+    // A scripted click goes through the UI's hit test at the object's place on screen.
+    runner->click = [&world](rr::SceneObject& o, std::string& why) { return rr::UiEventSystem::Of(world).ClickObject(o, why); };
   }
 
   if (!world.Scenes().LoadNow(scene)) return 2;

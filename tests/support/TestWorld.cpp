@@ -3,6 +3,9 @@
 #include "app/App.hpp"
 #include "platform/engine/SceneManager.hpp"
 #include "platform/engine/Statics.hpp"
+#include "platform/engine/Text.hpp"
+#include "platform/engine/TextField.hpp"
+#include "platform/engine/UiEventSystem.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -45,5 +48,27 @@ void TestWorld::WriteAsset(const std::string& relPath, std::string_view text) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
+
+bool TestWorld::Click(std::string_view path, std::string* why) {
+  std::string reason;
+  SceneObject* o = Find(path);
+  bool ok = o && UiEventSystem::Of(*world_).ClickObject(*o, reason);
+  if (!o) reason = "no object \"" + std::string(path) + "\"";
+  if (why) *why = reason;
+  if (ok) Step(1);
+  return ok;
+}
+
+std::string TestWorld::LabelText(std::string_view path) {
+  SceneObject* o = Find(path);
+  if (!o) return {};
+  if (Text* t = o->GetComponent<Text>()) return t->text;
+  if (TextField* f = o->GetComponent<TextField>()) return f->text;
+  return {};
+}
+
+std::vector<std::string> TestWorld::SoundsPlayed() { return AudioSystem::Of(*world_).Played(); }
+const std::vector<SoundRecord>& TestWorld::SoundRecords() { return AudioSystem::Of(*world_).Records(); }
+const std::vector<AnalyticsEvent>& TestWorld::AnalyticsEvents() { return AnalyticsSink::Of(*world_).Events(); }
 
 }  // namespace rr::test

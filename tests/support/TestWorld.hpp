@@ -3,9 +3,11 @@
 // (20 ms frames). Build objects in code or from a small JSON fixture, then Step or Advance.
 #pragma once
 
+#include "platform/engine/AudioSystem.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/SceneObject.hpp"
 #include "platform/engine/World.hpp"
+#include "platform/services/AnalyticsSink.hpp"
 #include "support/TempDir.hpp"
 
 #include <memory>
@@ -45,6 +47,17 @@ class TestWorld {
   SceneObject* Find(std::string_view path) { return world_->Find(path, true); }
   // Writes a file under the temp dir's assets folder (when realAssets is false).
   void WriteAsset(const std::string& relPath, std::string_view text);
+
+  // Clicks a UI object through the UI's hit test at the centre of its place on screen and
+  // runs the frame that handles the click; false (with the reason) when it cannot be clicked.
+  bool Click(std::string_view path, std::string* why = nullptr);
+  // The text of the object's label (a Text, else a TextField); empty when it has none.
+  std::string LabelText(std::string_view path);
+  // The clips started so far (plays and restarts), in order, and every sound record.
+  std::vector<std::string> SoundsPlayed();
+  const std::vector<SoundRecord>& SoundRecords();
+  // Every analytics event sent so far, in order.
+  const std::vector<AnalyticsEvent>& AnalyticsEvents();
 
  private:
   TempDir dir_;

@@ -1,6 +1,9 @@
 #include "platform/engine/Camera.hpp"
 
+#include "platform/engine/Screen.hpp"
 #include "platform/engine/World.hpp"
+
+#include <cmath>
 
 namespace rr {
 
@@ -14,6 +17,17 @@ Camera* Camera::Main() {
     if (!first) first = c;
   }
   return first;
+}
+
+Vec3 Camera::ToScreen(Vec3 world) const {
+  const Transform& t = GetTransform();
+  Vec3 eye = t.Position();
+  float depth = Dot(world - eye, t.Forward());
+  float w = float(Screen::Width()), h = float(Screen::Height());
+  Mat4 clip = Mat4::Perspective(fieldOfView, w / h, nearClip, farClip) * Mat4::View(eye, t.Rotation());
+  Vec4 c = clip.Transform({world.x, world.y, world.z, 1});
+  if (std::fabs(c.w) < 1e-9f) return {w * 0.5f, h * 0.5f, depth};
+  return {(c.x / c.w + 1) * 0.5f * w, (c.y / c.w + 1) * 0.5f * h, depth};
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {

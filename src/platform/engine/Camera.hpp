@@ -19,6 +19,10 @@ class Camera : public Component {
   // The camera the game is seen through, or null.
   static Camera* Main();
 
+  // Where a world point shows on the screen: x, y in pixels (origin bottom-left), z its
+  // distance in front of the camera (negative behind it).
+  Vec3 ToScreen(Vec3 world) const;
+
   static void Reflect(TypeBuilder<Camera>& t);
 };
 

@@ -3,7 +3,8 @@
 //   # comment                      blank lines and comments are ignored
 //   wait SECONDS                   let SECONDS of real (virtual) time pass
 //   press CONTROL / release CONTROL   a key ("W", "Space") or a control action ("throttle")
-//   click PATH                     click a UI object at its place on screen
+//   click PATH                     click a UI object at its place on screen (delivered, like
+//                                  a press, in the next frame: wait before expecting its effect)
 //   call PATH TYPE OPERATION [ARG] call a public operation of the object's component
 //   place PATH X Y Z [RX RY RZ]    move an object (world position, Euler degrees)
 //   expect active PATH | expect inactive PATH

@@ -7,6 +7,7 @@
 
 #include "platform/engine/AssetRef.hpp"
 #include "platform/engine/SceneEvent.hpp"
+#include "platform/engine/SceneObject.hpp"
 #include "platform/engine/Template.hpp"
 
 #include <string>

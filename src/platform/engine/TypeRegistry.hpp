@@ -219,6 +219,8 @@ class ComponentType {
   std::vector<OpInfo> ops;
   std::vector<const std::type_info*> lineage;  // itself and every reflected base
   bool ticks = false, fixedTicks = false, lateTicks = false;
+  // Overrides any of OnZoneEnter/Stay/Exit, or of OnContactEnter/Stay/Exit: physics calls only these.
+  bool zoneHooks = false, contactHooks = false;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
@@ -341,6 +343,14 @@ class TypeRegistry {
     t->ticks = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     t->fixedTicks = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     t->lateTicks = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    using ZoneHook = void (Component::*)(Collider&);
+    using ContactHook = void (Component::*)(const Contact&);
+    t->zoneHooks = !std::is_same_v<decltype(&T::OnZoneEnter), ZoneHook> ||
+                   !std::is_same_v<decltype(&T::OnZoneStay), ZoneHook> ||
+                   !std::is_same_v<decltype(&T::OnZoneExit), ZoneHook>;
+    t->contactHooks = !std::is_same_v<decltype(&T::OnContactEnter), ContactHook> ||
+                      !std::is_same_v<decltype(&T::OnContactStay), ContactHook> ||
+                      !std::is_same_v<decltype(&T::OnContactExit), ContactHook>;
     TypeBuilder<T> b(*t);
     T::Reflect(b);
     return Insert(std::move(t));

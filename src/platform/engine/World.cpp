@@ -99,6 +99,7 @@ World::~World() {
   scheduled_->Clear();
   scenes_.reset();
   systems_.clear();
+  pendingSystems_.clear();
   assets_.reset();
   store_.reset();
   g_current = nullptr;
@@ -390,6 +391,9 @@ void World::Frame(int64_t realDeltaUs) {
   // Compact destroyed objects out of the creation-order list.
   if (liveObjects_ * 2 < objects_.size()) std::erase(objects_, nullptr);
   inFrame_ = false;
+  std::vector<std::unique_ptr<WorldSystem>> joining;
+  joining.swap(pendingSystems_);
+  for (auto& s : joining) AddSystem(std::move(s));
 }
 
 void World::Step(int frames) {
@@ -631,6 +635,11 @@ SceneObject* World::Spawn(const Template& original, Vec3 position, Quat rotation
 // Misc
 
 void World::AddSystem(std::unique_ptr<WorldSystem> system) {
+  if (inFrame_) {
+    // The phases loop over systems_; joining now would pull the list from under them.
+    pendingSystems_.push_back(std::move(system));
+    return;
+  }
   int order = system->Order();
   auto it = std::find_if(systems_.begin(), systems_.end(), [&](auto& s) { return s->Order() > order; });
   systems_.insert(it, std::move(system));

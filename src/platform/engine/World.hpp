@@ -140,10 +140,13 @@ class World {
   const std::string& DataDir() const { return dataDir_; }
   const std::string& AssetsDir() const { return assetsDir_; }
 
+  // A system added during a frame joins the loop at the end of that frame.
   void AddSystem(std::unique_ptr<WorldSystem> system);
   template <class S>
   S* GetSystem() const {
     for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    for (const auto& s : pendingSystems_)
       if (auto* t = dynamic_cast<S*>(s.get())) return t;
     return nullptr;
   }
@@ -210,6 +213,7 @@ class World {
   std::unique_ptr<AssetCache> assets_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::vector<std::unique_ptr<WorldSystem>> pendingSystems_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
   size_t liveObjects_ = 0;

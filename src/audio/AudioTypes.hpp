@@ -1,0 +1,4 @@
+// Lists the audio subsystem's components in the registry.
+#pragma once
+
+void RegisterAudioTypes();

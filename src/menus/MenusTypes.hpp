@@ -1,0 +1,4 @@
+// Lists the menus, garage and progression subsystem's components in the registry.
+#pragma once
+
+void RegisterMenusTypes();

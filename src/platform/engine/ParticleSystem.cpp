@@ -1,0 +1,84 @@
+#include "platform/engine/ParticleSystem.hpp"
+
+#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/World.hpp"
+
+namespace rr {
+
+ParticleParams ParticleSystem::Params() const {
+  ParticleParams p;
+  p.duration = duration;
+  p.looping = looping;
+  p.rate = emissionRate;
+  p.burst = burst;
+  p.lifetime = lifetime;
+  p.speed = speed;
+  p.size = size;
+  p.color = color;
+  p.gravity = gravity;
+  p.spread = spread;
+  p.maxParticles = maxParticles;
+  p.origin = GetTransform().Position();
+  p.direction = GetTransform().Up();
+  return p;
+}
+
+void ParticleSystem::OnEnable() {
+  if (playOnEnable) PlayOwn();
+}
+
+void ParticleSystem::OnDisable() {
+  sim_.StopEmitting();
+  sim_.Clear();
+}
+
+void ParticleSystem::Update() { sim_.Step(World::Current().Clock().deltaUs, Params()); }
+
+void ParticleSystem::PlayOwn() {
+  if (!seeded_) {
+    // The seed is read from the data on first play, after the fields are written.
+    sim_ = ParticleSimulation(uint64_t(seed));
+    seeded_ = true;
+  }
+  if (!sim_.Emitting()) sim_.Start(Params());
+}
+
+void ParticleSystem::Play() {
+  for (ParticleSystem* s : Owner().GetComponentsInChildren<ParticleSystem>())
+    if (s->IsActiveAndEnabled()) s->PlayOwn();
+}
+
+void ParticleSystem::Stop() {
+  for (ParticleSystem* s : Owner().GetComponentsInChildren<ParticleSystem>(true)) s->sim_.StopEmitting();
+}
+
+void ParticleSystem::Clear() {
+  for (ParticleSystem* s : Owner().GetComponentsInChildren<ParticleSystem>(true)) s->sim_.Clear();
+}
+
+void ParticleSystem::Emit(int count) {
+  if (count > 0) sim_.Emit(count, Params());
+}
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+  t.Field("duration", &ParticleSystem::duration)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("playOnEnable", &ParticleSystem::playOnEnable)
+      .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("burst", &ParticleSystem::burst)
+      .Field("lifetime", &ParticleSystem::lifetime)
+      .Field("speed", &ParticleSystem::speed)
+      .Field("size", &ParticleSystem::size)
+      .Field("color", &ParticleSystem::color)
+      .Field("gravity", &ParticleSystem::gravity)
+      .Field("spread", &ParticleSystem::spread)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("seed", &ParticleSystem::seed)
+      .Op("Play", &ParticleSystem::Play)
+      .Op("Stop", &ParticleSystem::Stop)
+      .Op("Clear", &ParticleSystem::Clear)
+      .Op("Emit", &ParticleSystem::Emit)
+      .Op("SetEmissionRate", &ParticleSystem::SetEmissionRate);
+}
+
+}  // namespace rr

@@ -1,0 +1,85 @@
+#include "platform/engine/UiParticleEmitter.hpp"
+
+#include "platform/engine/Camera.hpp"
+#include "platform/engine/Canvas.hpp"
+#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/UiRect.hpp"
+#include "platform/engine/World.hpp"
+
+namespace rr {
+
+Vec2 UiParticleEmitter::Origin() const {
+  if (SceneObject* a = anchor.Get()) {
+    Camera* cam = Camera::Main();
+    Canvas* canvas = Canvas::RootOf(Owner());
+    if (cam && canvas) {
+      Vec3 s = cam->ToScreen(a->transform.Position());
+      float k = canvas->ScaleFactor();
+      return {s.x / k, s.y / k};
+    }
+  }
+  return UiRect::CanvasRectOf(Owner()).Center();
+}
+
+ParticleParams UiParticleEmitter::Params() const {
+  ParticleParams p;
+  p.duration = duration;
+  p.looping = looping;
+  p.rate = rate;
+  p.burst = burst;
+  p.lifetime = lifetime;
+  p.speed = speed;
+  p.size = size;
+  p.color = color;
+  p.gravity = gravity;
+  p.spread = spread;
+  p.maxParticles = maxParticles;
+  Vec2 o = Origin();
+  p.origin = {o.x, o.y, 0};
+  p.direction = {0, 1, 0};
+  return p;
+}
+
+void UiParticleEmitter::OnEnable() {
+  if (playOnEnable) Play();
+}
+
+void UiParticleEmitter::OnDisable() {
+  sim_.StopEmitting();
+  sim_.Clear();
+}
+
+void UiParticleEmitter::Update() { sim_.Step(World::Current().Clock().unscaledDeltaUs, Params()); }
+
+void UiParticleEmitter::Play() {
+  if (!seeded_) {
+    sim_ = ParticleSimulation(uint64_t(seed));
+    seeded_ = true;
+  }
+  if (!sim_.Emitting()) sim_.Start(Params());
+}
+
+void UiParticleEmitter::Reflect(TypeBuilder<UiParticleEmitter>& t) {
+  t.Field("rate", &UiParticleEmitter::rate)
+      .Field("duration", &UiParticleEmitter::duration)
+      .Field("looping", &UiParticleEmitter::looping)
+      .Field("playOnEnable", &UiParticleEmitter::playOnEnable)
+      .Field("burst", &UiParticleEmitter::burst)
+      .Field("lifetime", &UiParticleEmitter::lifetime)
+      .Field("speed", &UiParticleEmitter::speed)
+      .Field("size", &UiParticleEmitter::size)
+      .Field("color", &UiParticleEmitter::color)
+      .Field("gravity", &UiParticleEmitter::gravity)
+      .Field("spread", &UiParticleEmitter::spread)
+      .Field("maxParticles", &UiParticleEmitter::maxParticles)
+      .Field("sprite", &UiParticleEmitter::sprite)
+      .Field("anchor", &UiParticleEmitter::anchor)
+      .Field("seed", &UiParticleEmitter::seed)
+      .Op("Play", &UiParticleEmitter::Play)
+      .Op("Stop", &UiParticleEmitter::Stop)
+      .Op("Clear", &UiParticleEmitter::Clear)
+      .Op("SetRate", &UiParticleEmitter::SetRate)
+      .Op("SetAnchor", &UiParticleEmitter::SetAnchor);
+}
+
+}  // namespace rr

@@ -1,0 +1,6 @@
+// Lists the physics library's components in the registry.
+#pragma once
+
+namespace rr {
+void RegisterPhysicsTypes();
+}

@@ -1,0 +1,20 @@
+#include "platform/vehicle/VehicleTypes.hpp"
+
+#include "platform/vehicle/AIDriver.hpp"
+#include "platform/vehicle/FollowCamera.hpp"
+#include "platform/vehicle/TouchDriveButtons.hpp"
+#include "platform/vehicle/VehicleController.hpp"
+#include "platform/vehicle/Wheel.hpp"
+
+namespace rr {
+
+void RegisterVehicleTypes() {
+  auto& r = TypeRegistry::Instance();
+  r.Add<Wheel>("Wheel");
+  r.Add<VehicleController>("VehicleController");
+  r.Add<AIDriver>("AIDriver");
+  r.Add<TouchDriveButtons>("TouchDriveButtons");
+  r.Add<FollowCamera>("FollowCamera");
+}
+
+}  // namespace rr

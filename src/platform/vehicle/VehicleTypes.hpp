@@ -1,0 +1,6 @@
+// Lists the vehicle kit's components in the registry.
+#pragma once
+
+namespace rr {
+void RegisterVehicleTypes();
+}

@@ -1,0 +1,7 @@
+#include "vehicle/VehicleGameTypes.hpp"
+
+#include "platform/engine/TypeRegistry.hpp"
+
+void RegisterVehicleGameTypes() {
+  [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
+}

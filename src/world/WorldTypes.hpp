@@ -1,0 +1,4 @@
+// Lists the world actors subsystem's components in the registry.
+#pragma once
+
+void RegisterWorldTypes();

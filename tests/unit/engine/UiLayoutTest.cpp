@@ -1,0 +1,107 @@
+// UI rectangles: anchors, pivots and sizes on two screen sizes, the canvas scale by height,
+// scaled parents, and a root fitted to a safe area below a 100-pixel cut-out.
+#include "platform/engine/Canvas.hpp"
+#include "platform/engine/Screen.hpp"
+#include "platform/engine/UiRect.hpp"
+#include "support/TestWorld.hpp"
+
+#include <gtest/gtest.h>
+
+namespace rr::test {
+namespace {
+
+void ExpectRect(const Rect& got, Rect want) {
+  EXPECT_NEAR(got.x, want.x, 1e-2) << got.ToText();
+  EXPECT_NEAR(got.y, want.y, 1e-2) << got.ToText();
+  EXPECT_NEAR(got.width, want.width, 1e-2) << got.ToText();
+  EXPECT_NEAR(got.height, want.height, 1e-2) << got.ToText();
+}
+
+class UiLayoutTest : public ::testing::Test {
+ protected:
+  UiRect* Element(const char* name, SceneObject* parent, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 pos, Vec2 size) {
+    UiRect* r = t.Create(name, parent)->AddComponent<UiRect>();
+    r->anchorMin = amin, r->anchorMax = amax, r->pivot = pivot, r->anchoredPosition = pos, r->sizeDelta = size;
+    return r;
+  }
+  void SetUp() override {
+    root = t.Create("Canvas");
+    canvas = root->AddComponent<Canvas>();
+    full = Element("Full", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    corner = Element("Corner", root, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100});
+    panel = Element("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+    half = Element("Half", &panel->Owner(), {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    half->SetOffsets({10, 10}, {-10, -10});
+  }
+  TestWorld t;
+  SceneObject* root = nullptr;
+  Canvas* canvas = nullptr;
+  UiRect *full = nullptr, *corner = nullptr, *panel = nullptr, *half = nullptr;
+};
+
+TEST_F(UiLayoutTest, AnchorsAndSizesOnALandscapeAndAPortraitScreen) {
+  struct Case {
+    int w, h;
+    float scale;
+    Rect full, corner, half;
+  };
+  const float k = 2400.0f / 1080.0f;  // portrait: 2400 pixels high for 1080 reference units
+  const Case cases[] = {
+      {1920, 1080, 1, {0, 0, 1920, 1080}, {1700, 960, 200, 100}, {770, 400, 180, 280}},
+      {1080, 2400, k, {0, 0, 1080, 2400}, {(486 - 220) * k, 960 * k, 200 * k, 100 * k},
+       {(243 - 200 + 10) * k, (540 - 150 + 10) * k, 180 * k, 280 * k}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    Screen::SetSize(c.w, c.h);
+    EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5);
+    ExpectRect(full->ScreenRect(), c.full);
+    ExpectRect(corner->ScreenRect(), c.corner);
+    ExpectRect(half->ScreenRect(), c.half);
+    EXPECT_NEAR(half->Width(), 180, 1e-3);  // layout units do not change with the screen
+  }
+}
+
+TEST_F(UiLayoutTest, OffsetsRoundTripAndScaleActsAboutThePivot) {
+  EXPECT_EQ(half->OffsetMin(), (Vec2{10, 10}));
+  EXPECT_EQ(half->OffsetMax(), (Vec2{-10, -10}));
+  corner->pivot = {0, 0};
+  corner->SetOffsets({-300, -150}, {-100, -50});
+  ExpectRect(corner->ScreenRect(), {1620, 930, 200, 100});
+
+  // The panel (400 x 300 about the screen's centre) doubled: its children double with it.
+  panel->Owner().transform.SetLocalScale({2, 2, 1});
+  ExpectRect(panel->ScreenRect(), {560, 240, 800, 600});
+  ExpectRect(half->ScreenRect(), {580, 260, 360, 560});
+  panel->Owner().transform.SetLocalScale({0, 0, 1});
+  EXPECT_TRUE(half->ScreenRect().IsEmpty());
+}
+
+TEST_F(UiLayoutTest, SafeAreaRootKeepsTheTopBarBelowTheCutOut) {
+  Screen::SetSize(1080, 2400);
+  Screen::SetSafeArea({0, 0, 1080, 2300});
+  Rect safe = Screen::SafeArea();
+  UiRect* fit = Element("Safe", root, {safe.x / 1080, safe.y / 2400}, {safe.xMax() / 1080, safe.yMax() / 2400},
+                        {0.5f, 0.5f}, {0, 0}, {0, 0});
+  EXPECT_NEAR(fit->anchorMax.y, 2300.0f / 2400.0f, 1e-6);
+  UiRect* bar = Element("Bar", &fit->Owner(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120});
+  ExpectRect(fit->ScreenRect(), {0, 0, 1080, 2300});
+  Rect r = bar->ScreenRect();
+  EXPECT_NEAR(r.yMax(), 2300, 1e-2);
+  EXPECT_NEAR(r.width, 1080, 1e-2);
+  EXPECT_NEAR(r.height, 120 * 2400.0f / 1080.0f, 1e-2);
+  // A new screen size makes the whole screen safe again.
+  Screen::SetSize(1920, 1080);
+  EXPECT_EQ(Screen::SafeArea(), (Rect{0, 0, 1920, 1080}));
+}
+
+TEST_F(UiLayoutTest, WorldSpaceCanvasHasNoScreenRectangle) {
+  canvas->space = CanvasSpace::World;
+  root->AddComponent<UiRect>()->sizeDelta = {100, 20};
+  ExpectRect(full->CanvasRect(), {0, 0, 100, 20});
+  EXPECT_TRUE(full->ScreenRect().IsEmpty());
+  EXPECT_TRUE(UiRect::ScreenRectOf(*t.Create("Loose")).IsEmpty());
+}
+
+}  // namespace
+}  // namespace rr::test
