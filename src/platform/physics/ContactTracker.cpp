@@ -136,7 +136,8 @@ void ContactTracker::Deliver() {
       r.normal = r.flip ? -t.normal : t.normal;
     }
     lastTouches_.swap(touches_);
-    for (const Record& r : records_) Call(r, Phase::Stay, &lastTouches_[r.touch]);
+    for (const Record& r : records_)
+      if (!AtRest(lastTouches_[r.touch])) Call(r, Phase::Stay, &lastTouches_[r.touch]);
     return;
   }
 
@@ -155,10 +156,17 @@ void ContactTracker::Deliver() {
       Call(records_[j], Phase::Enter, &lastTouches_[records_[j].touch]);
       ++j;
     } else {
-      Call(records_[j], Phase::Stay, &lastTouches_[records_[j].touch]);
+      if (!AtRest(lastTouches_[records_[j].touch])) Call(records_[j], Phase::Stay, &lastTouches_[records_[j].touch]);
       ++i, ++j;
     }
   }
+}
+
+bool ContactTracker::AtRest(const Touch& t) {
+  // Two bodies asleep (or asleep on something static) have nothing new to tell: their pair
+  // stays, but they get no stay calls until one of them wakes.
+  auto still = [](const Collider* c) { return !c->body_ || c->body_->IsAsleep(); };
+  return still(t.ca) && still(t.cb);
 }
 
 void ContactTracker::Call(const Record& r, Phase phase, const Touch* t) {

@@ -78,6 +78,7 @@ class ContactTracker {
     }
   };
   enum class Phase { Enter, Stay, Exit };
+  static bool AtRest(const Touch& t);
 
   void BuildRecords();
   void Add(const btPersistentManifold& manifold, int point);

@@ -143,13 +143,15 @@ TEST(PhysicsStepTest, SleepingBodyKeepsItsContactsWithoutAFalseExit) {
   probe->journal.clear();
   t.Step(50);
   EXPECT_TRUE(box->IsAsleep());
-  EXPECT_EQ(probe->Count("Box.stay:Ground"), 50);
-  EXPECT_EQ(probe->journal.size(), 50u);
-  // A push wakes it; it is still on the ground.
+  // At rest on the ground: the pair stands (no exit), and nothing new is said (no stay).
+  EXPECT_TRUE(probe->journal.empty());
+  // A push wakes it; it is still on the ground: stays again, neither a new enter nor an exit.
   box->ApplyForce({0, 0, 200}, ForceKind::Impulse);
   t.Step(1);
   EXPECT_FALSE(box->IsAsleep());
+  EXPECT_EQ(probe->Count("Box.stay:Ground"), 1);
   EXPECT_EQ(probe->Count("Box.exit:Ground"), 0);
+  EXPECT_EQ(probe->Count("Box.enter:Ground"), 0);
 }
 
 TEST(PhysicsStepTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
