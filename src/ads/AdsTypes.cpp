@@ -1,7 +1,11 @@
 #include "ads/AdsTypes.hpp"
 
+#include "ads/AdsManager.hpp"
+#include "ads/InternetCheck.hpp"
 #include "platform/engine/TypeRegistry.hpp"
 
 void RegisterAdsTypes() {
-  [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
+  auto& r = rr::TypeRegistry::Instance();
+  r.Add<AdsManager>("AdsManager");
+  r.Add<InternetCheck>("InternetCheck");
 }

@@ -6,6 +6,7 @@
 #include "ads/AdsTypes.hpp"
 #include "audio/AudioTypes.hpp"
 #include "gameplay/GameplayTypes.hpp"
+#include "menus/LevelsUiManager.hpp"
 #include "menus/MenusTypes.hpp"
 #include "presentation/PresentationTypes.hpp"
 #include "vehicle/VehicleGameTypes.hpp"
@@ -139,6 +140,9 @@ int App::Run(int argc, char** argv) {
   std::vector<std::string> setPrefs;
   cli.add_flag("--headless", headless, "Run without a window or sound, on the virtual clock");
   cli.add_option("--scene", scene, "Scene to start in (a name from assets/build.json)");
+  int level = -1;
+  cli.add_option("--level", level, "The selected level number (as if chosen in the level selection)")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) real time")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", scriptFile, "Play a script of timed steps (see README)");
@@ -212,6 +216,7 @@ int App::Run(int argc, char** argv) {
     runner->click = [&world](rr::SceneObject& o, std::string& why) { return rr::UiEventSystem::Of(world).ClickObject(o, why); };
   }
 
+  if (level > 0) LevelsUiManager::levelNo = level;
   if (!world.Scenes().LoadNow(scene)) return 2;
 
   int64_t maxFrames = frames >= 0 ? frames : -1;

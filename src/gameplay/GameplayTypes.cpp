@@ -2,9 +2,31 @@
 
 #include "gameplay/AssetDataScriptable.hpp"
 #include "gameplay/AssetManager.hpp"
+#include "gameplay/CutsceneManager.hpp"
+#include "gameplay/Level.hpp"
+#include "gameplay/LevelData_Scriptable.hpp"
+#include "gameplay/LevelManager.hpp"
+#include "gameplay/Level_1.hpp"
+#include "gameplay/Level_2.hpp"
+#include "gameplay/Level_3.hpp"
+#include "gameplay/Level_4.hpp"
+#include "gameplay/Level_5.hpp"
+#include "gameplay/TaskManager.hpp"
+#include "gameplay/TaskUiManager.hpp"
 
 void RegisterGameplayTypes() {
   auto& r = rr::TypeRegistry::Instance();
   r.AddDataAsset<AssetDataScriptable>("AssetDataScriptable");
   r.Add<AssetManager>("AssetManager");
+  r.AddDataAsset<LevelData_Scriptable>("LevelData_Scriptable");
+  r.Add<TaskUiManager>("TaskUiManager");
+  r.Add<TaskManager>("TaskManager");
+  r.Add<LevelManager>("LevelManager");
+  r.Add<Level>("Level");
+  r.Add<Level_1>("Level_1");
+  r.Add<Level_2>("Level_2");
+  r.Add<Level_3>("Level_3");
+  r.Add<Level_4>("Level_4");
+  r.Add<Level_5>("Level_5");
+  r.Add<CutsceneManager>("CutsceneManager");
 }

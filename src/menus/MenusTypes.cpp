@@ -1,7 +1,21 @@
 #include "menus/MenusTypes.hpp"
 
+#include "menus/DialogBoxManager.hpp"
+#include "menus/GlobalValues.hpp"
+#include "menus/InstructionsPopupManager.hpp"
+#include "menus/LevelsUiManager.hpp"
+#include "menus/Onenable.hpp"
+#include "menus/PanelManager.hpp"
+#include "menus/offpanel.hpp"
 #include "platform/engine/TypeRegistry.hpp"
 
 void RegisterMenusTypes() {
   [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
+  r.Add<PanelManager>("PanelManager");
+  r.Add<LevelsUiManager>("LevelsUiManager");
+  r.Add<GlobalValues>("GlobalValues");
+  r.Add<InstructionsPopupManager>("InstructionsPopupManager");
+  r.Add<DialogBoxManager>("DialogBoxManager");
+  r.Add<offpanel>("offpanel");
+  r.Add<Onenable>("Onenable");
 }

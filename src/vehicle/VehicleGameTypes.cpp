@@ -1,7 +1,9 @@
 #include "vehicle/VehicleGameTypes.hpp"
 
 #include "platform/engine/TypeRegistry.hpp"
+#include "vehicle/VehiclePlayer.hpp"
 
 void RegisterVehicleGameTypes() {
-  [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
+  auto& r = rr::TypeRegistry::Instance();
+  r.Add<VehiclePlayer>("VehiclePlayer");
 }

@@ -1,7 +1,9 @@
 #include "world/WorldTypes.hpp"
 
 #include "platform/engine/TypeRegistry.hpp"
+#include "world/VehicleOpponentManager.hpp"
 
 void RegisterWorldTypes() {
-  [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
+  auto& r = rr::TypeRegistry::Instance();
+  r.Add<VehicleOpponentManager>("VehicleOpponentManager");
 }

@@ -138,7 +138,9 @@ inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
 inline detail::WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, detail::SecondsToMicros(seconds)}; }
 // Seconds of real time, whatever the time scale.
 inline detail::WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Real, detail::SecondsToMicros(seconds)}; }
-// Until the predicate holds; checked once per frame.
+// Until the predicate holds; checked once per frame. With GCC 12 give it a named lambda
+// (`auto done = [...] {...}; co_await WaitUntil(done);`): a capturing lambda written inside
+// the co_await expression is destroyed twice by that compiler.
 inline detail::UntilAwaiter WaitUntil(std::function<bool()> pred) { return {std::move(pred)}; }
 // The end of this frame (after rendering).
 inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }

@@ -289,10 +289,26 @@ class FileReader {
 
   // Field values of every component and override in the tree.
   void ValidateTree(const Blueprint& bp) {
-    for (const auto& c : bp.comps)
+    for (const auto& c : bp.comps) {
       if (c.fields) ValidateFields(c.type->fields, c.type->name, *c.fields, c.ptr);
-    for (const auto& o : bp.overrides) ValidateFields(o.type->fields, o.type->name, *o.fields, o.ptr);
+      ValidateRequired(*c.type, c.fields, c.ptr, true);
+    }
+    for (const auto& o : bp.overrides) {
+      ValidateFields(o.type->fields, o.type->name, *o.fields, o.ptr);
+      ValidateRequired(*o.type, o.fields, o.ptr, false);
+    }
     for (const auto& ch : bp.children) ValidateTree(ch);
+  }
+
+  // The type's required fields: present and not null (an override only may not set null).
+  void ValidateRequired(const ComponentType& type, const json* fields, const std::string& ptr, bool mustBeGiven) {
+    for (const std::string& name : type.required) {
+      const json* v = nullptr;
+      if (fields && fields->is_object())
+        if (auto it = fields->find(name); it != fields->end()) v = &*it;
+      if (v ? v->is_null() : mustBeGiven)
+        Error(Join(ptr, name), type.name + " needs its \"" + name + "\", found " + (v ? "null" : "none"));
+    }
   }
 
   // A data asset: { "type": ..., "fields": { ... } }, validated without object references.

@@ -219,6 +219,8 @@ class ComponentType {
   std::vector<OpInfo> ops;
   std::vector<const std::type_info*> lineage;  // itself and every reflected base
   bool ticks = false, fixedTicks = false, lateTicks = false;
+  // Fields the data must set to something other than null (see TypeBuilder::Required).
+  std::vector<std::string> required;
   // Overrides any of OnZoneEnter/Stay/Exit, or of OnContactEnter/Stay/Exit: physics calls only these.
   bool zoneHooks = false, contactHooks = false;
 
@@ -268,6 +270,14 @@ class TypeBuilder {
     return AddOp<R>(std::move(name), detail::ArgKindOf<A>(), [fn](Component& c, const OpArg& a) {
       return detail::Wrap<R>([&] { return fn(Self(c), detail::Unpack<A>(a)); });
     });
+  }
+
+  // The data must give this field a value other than null: a reference the component cannot
+  // work without. A component that leaves it out (or sets it to null) is a data error of the
+  // file that declares the component; an override that sets it to null is one too.
+  TypeBuilder& Required(std::string name) {
+    t_.required.push_back(std::move(name));
+    return *this;
   }
 
   // Lists the fields and operations of a reflected base class.

@@ -53,12 +53,20 @@ class Rich : public Component {
   }
 };
 
+// A component that cannot work without its counter.
+class Needy : public Component {
+ public:
+  Ref<Counter> counter;
+  static void Reflect(TypeBuilder<Needy>& t) { t.Field("counter", &Needy::counter).Required("counter"); }
+};
+
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterProbes();
     auto& r = TypeRegistry::Instance();
     r.Add<Rich>("Rich");
+    r.Add<Needy>("Needy");
     r.AddDataAsset<Table>("Table");
     t.WriteAsset("prefabs/crate.json", R"({ "name": "Crate", "components": [ { "type": "Counter", "fields": { "count": 1 } } ],
         "children": [ { "name": "Lid", "components": [ { "type": "Counter" } ] } ] })");
@@ -154,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"bad enum", R"({ "objects": [ { "name": "A", "components": [ { "type": "Rich", "fields": { "mode": "Warp" } } ] } ] })",
                "scenes/bad.json: /objects/0/components/0/fields/mode: unknown value \"Warp\" of Mode (one of: Slow, Fast)"},
         Broken{"invalid JSON", R"({ "objects": [ )", "scenes/bad.json: /: invalid JSON: parse error at line 1, column 16: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        Broken{"required field left out", R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
+               "scenes/bad.json: /objects/0/components/0/fields/counter: Needy needs its \"counter\", found none"},
+        Broken{"required field null", R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy", "fields": { "counter": null } } ] } ] })",
+               "scenes/bad.json: /objects/0/components/0/fields/counter: Needy needs its \"counter\", found null"},
         Broken{"path outside assets", R"({ "objects": [ { "prefab": "../secret.json" } ] })",
                "scenes/bad.json: /objects/0/prefab: missing prefab \"../secret.json\" (the path must stay inside the assets folder)"}),
     [](const auto& info) {

@@ -1,0 +1,3 @@
+#include "gameplay/LevelData.hpp"
+
+void LevelData::Reflect(rr::RecordBuilder<LevelData>&) {}

@@ -1,0 +1,209 @@
+// The controller of the gameplay scene: one per scene, reachable through `instance`.
+//
+// At scene start it reads the menu choices from the saved store (truck, mode, challenge, level
+// number), creates the truck and, in stunt mode, the level's content from the asset table
+// under "<mode>_level_<n>". The level script inside that content drives the run through this
+// manager: objectives panel, level start, completion; the truck's death, the script's fail
+// call or the countdown's end show the fail panel. During play it keeps the level clock (a
+// countdown with three alerts in "time attack", a rising clock otherwise), counts HUD coins,
+// raises the static events through which scene objects report coins and broken props, and
+// offers the truck actions that controls and scene events call. The end panels' buttons leave
+// through the loading screen. Collaborators that may be absent (audio, ads, connectivity, the
+// truck's game component, the minimap) are tested before every use and skipped when missing.
+#pragma once
+
+#include "gameplay/LevelData.hpp"
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Math.hpp"
+#include "platform/engine/Ref.hpp"
+#include "platform/engine/Routine.hpp"
+#include "platform/engine/Statics.hpp"
+#include "platform/engine/Task.hpp"
+#include "platform/engine/Template.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+
+#include <string>
+#include <vector>
+
+namespace rr {
+class SceneObject;
+class Text;
+class Image;
+class Button;
+class UiParticleEmitter;
+class ParticleSystem;
+class AudioSource;
+class RigidBody;
+class FollowCamera;
+class VehicleController;
+}  // namespace rr
+
+class AssetManager;
+class InstructionsPopupManager;
+class TaskUiManager;
+class LoadingManager;
+class VehiclePlayer;
+
+class LevelManager : public rr::Component {
+ public:
+  static inline rr::Ref<LevelManager> instance;
+
+  rr::Ref<rr::SceneObject> vehicleCameraObj;
+  rr::Ref<AssetManager> assetManager;
+  rr::Ref<InstructionsPopupManager> instructionsPopupManager;
+  rr::Ref<TaskUiManager> taskUiHandler;
+  rr::Ref<rr::UiParticleEmitter> coinParticleEmitter;
+  rr::Ref<rr::UiParticleEmitter> screenConfettiForGamplePanel;
+  bool use_DefaultMode = false;
+  std::string currentMode;
+  rr::Ref<rr::SceneObject> stuntModeEnv;
+  rr::Ref<rr::SceneObject> freeModeEnv;
+  rr::Ref<rr::SceneObject> currentEnvironmentModel;
+  bool use_DefaultChallenge = false;
+  std::string currentChallenge;
+  bool use_DefaultLevel = false;
+  int currentLevelIndex = 0;
+  std::vector<LevelData> currentLevels;
+  LevelData currentLevel;
+  int reward = 0;
+  int bonus = 0;
+  int maxHit = 0;
+  float maxTime = 0.0f;
+  rr::Ref<rr::SceneObject> coinHolder;
+  rr::Ref<rr::Text> coinText;
+  int coin = 0;
+  rr::Ref<rr::SceneObject> gameplayPanel;
+  rr::Ref<LoadingManager> loadingPanel;
+  rr::Ref<rr::SceneObject> levelTimerGobj;
+  rr::Ref<rr::Image> alertImage;
+  rr::Ref<rr::Text> levelTimerText;
+  rr::Ref<rr::SceneObject> objectivesPanel;
+  rr::Ref<rr::Text> objectivesText;
+  rr::Ref<rr::Button> SkipCutscene;
+  rr::Ref<rr::SceneObject> loadingPaneldemo;
+  rr::Ref<rr::SceneObject> levelCompletePanel;
+  rr::Ref<rr::SceneObject> levelFailPanel;
+  rr::Ref<rr::Text> levelFailRewardText;
+  rr::Ref<rr::Text> levelFailBonusRewardText;
+  rr::Ref<rr::Text> levelFailTotalRewardText;
+  bool use_DefaultPlayers = false;
+  int currentPlayerIndex = 0;
+  std::vector<rr::Template> playerVehicle;
+  rr::Ref<rr::SceneObject> currentPlayer;
+  rr::Ref<rr::FollowCamera> vehicleCamera;
+  rr::Ref<rr::RigidBody> currentRb;
+  rr::Ref<VehiclePlayer> vehiclePlayer;
+  rr::Ref<rr::VehicleController> truckController;
+  rr::Vec3 cityPos4VehicleSpawn{};
+  rr::Vec3 parkingPos4VehicleSpawn{};
+  rr::Vec3 stuntPos4VehicleSpawn{};
+  float timer = 0.0f;
+  float boostRotationTimer = 0.0f;
+  float boostRotationTimerDelay = 0.0f;
+  bool is_failed = false;
+  bool is_completed = false;
+  bool alertUnder10Played = false;
+  bool alertUnder20Played = false;
+  bool alertUnder30Played = false;
+  bool can_startLevelTimer = false;
+  static inline rr::StaticEvent<> OnCollectItem;
+  static inline rr::StaticEvent<> OnCollectCoin;
+  static inline rr::StaticEvent<> OnBreakItem;
+  static inline rr::StaticEvent<> OnObjectiveHides;
+  rr::Ref<rr::SceneObject> getPos;
+  rr::Ref<rr::RigidBody> TruckRb;
+  bool checkToplay = false;
+  rr::Ref<rr::SceneObject> dustPartical;
+  rr::Ref<rr::ParticleSystem> ParticalDustsystem;
+  rr::Ref<rr::ParticleSystem> ParticalRockssystem;
+  rr::Ref<rr::RigidBody> rbTruck;
+  bool dragbool = false;
+  rr::Ref<rr::AudioSource> CoinsCount;
+  rr::Ref<rr::Text> coinTxt;
+  rr::Ref<rr::Text> timeTxt;
+  rr::Ref<rr::Text> totalTxt;
+  rr::Ref<rr::SceneObject> completePanel_Btn;
+  bool firstTimefale = true;
+  rr::RoutineId resetRoutine;
+  bool firstTimes = true;
+  bool firstTimey = true;
+  // The truck reset's half second of real time, made once and awaited again on every reset.
+  rr::detail::WaitAwaiter wait = rr::WaitRealtime(0.5);
+
+  LevelManager();
+
+  void OnCreate() override;
+  void OnStart() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // --- Called by the level script, the clock and the truck ---
+  void ShowObjectivesPanel(std::string _string);
+  void HideObjectivesPanel();
+  void StartLevel();
+  void ShowLevelCompletePanel();
+  void OnLevelCompleted();
+  void ShowLevelFailPanel();
+  void AddCoin(int _int);
+
+  // --- End panels ---
+  void NextLevel();
+  void RestartLevel();
+  void QuitLevel();
+
+  // --- Truck actions ---
+  void ResetVehicle();
+  void BoostVehicle(float force);
+  void Nos();
+  void Rotate360Vehicle(float force);
+  void SetVehicleParked();
+  void EnemyOn();
+
+  // --- Scene events ---
+  void CollectCoin();
+  void BreakItem();
+  void PlayParticleEffects(float rate);
+  void hideBanner();
+  void loadComplete();
+  void SetEmissionRockRate(float rate);
+  void SetEmissionRate(float rate);
+
+  // --- Accessors ---
+  rr::Ref<rr::ParticleSystem> GetDustParticalSystem() const { return ParticalDustsystem; }
+  rr::Ref<rr::ParticleSystem> GetRockParticalSystem() const { return ParticalRockssystem; }
+  rr::Ref<rr::SceneObject> Dustpartical() const { return dustPartical; }
+  bool CheckToPlay() const { return checkToplay; }
+  void CheckToPlay(bool value) { checkToplay = value; }
+  rr::Ref<rr::SceneObject> VehicleCameraObj() const { return vehicleCameraObj; }
+  int Reward() const { return reward; }
+  void Reward(int v) { reward = v; }
+  int Bonus() const { return bonus; }
+  void Bonus(int v) { bonus = v; }
+  int MaxHit() const { return maxHit; }
+  void MaxHit(int v) { maxHit = v; }
+  float MaxTime() const { return maxTime; }
+  void MaxTime(float v) { maxTime = v; }
+
+  static void Reflect(rr::TypeBuilder<LevelManager>& t);
+
+ private:
+  void Preload();
+  void CheckTime();
+  rr::Routine CoinCountRoutine(int amount);
+  rr::Routine LevelCompleteRoutine();
+  rr::Routine ResetVehicleRoutine();
+  rr::Routine ParkRoutine();
+  // Not tied to the manager's life: after its wait it tests the manager first.
+  static rr::Task Rotate360Task(rr::Ref<LevelManager> self, float force);
+  // Through the loading panel, or straight to the scene manager when the scene has none.
+  void LoadThroughLoadingScreen(const std::string& sceneName);
+  // The mode's progress key, "<mode>_LevelNo".
+  std::string ProgressKey() const;
+  // The follow camera's object: the camera's own, else vehicleCameraObj.
+  rr::SceneObject* FollowCameraObject() const;
+  // The truck's body: the one taken at level start, else the one taken at creation.
+  rr::RigidBody* TruckBody() const;
+
+  rr::RoutineId coinCountRoutine_;
+  rr::RoutineId completeRoutine_;
+};

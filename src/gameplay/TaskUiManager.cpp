@@ -1,0 +1,97 @@
+#include "gameplay/TaskUiManager.hpp"
+
+#include "gameplay/TaskManager.hpp"
+#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/Tweens.hpp"
+#include "platform/engine/World.hpp"
+
+#include <fmt/format.h>
+
+void TaskUiManager::OnStart() {
+  if (!taskDropDownArrow) return;
+  taskDropDownArrowScale = taskDropDownArrow->transform.LocalScale();
+  // An arrow at 180° goes with an open list, one at 0° with a closed list.
+  bool open = taskBody && taskBody->ActiveInHierarchy();
+  rr::Tweens::RotateLocalTo(*taskDropDownArrow, open ? rr::Vec3{180, 0, 0} : rr::Vec3{0, 0, 0}, 0.75f);
+}
+
+void TaskUiManager::OnDisable() { CancelScheduled("ShowHideTask"); }
+
+void TaskUiManager::FetchTaskDetails() {
+  if (TaskManager::instance) taskDetails_taskManager = TaskManager::instance->taskDetails;
+  else taskDetails_taskManager.clear();
+}
+
+void TaskUiManager::GenerateTasksUi() {
+  FetchTaskDetails();
+  if (taskTitle) taskTitle->text = fmt::format("Tasks: {0}", taskDetails_taskManager.size());
+  for (const TaskDetails& d : taskDetails_taskManager) {
+    rr::SceneObject* row = rr::World::Current().Spawn(taskPrefab, taskContainer.Get());
+    if (!row) continue;
+    TaskUi ui;
+    ui.taskParent = row;
+    if (rr::SceneObject* c = row->transform.Child(0)) ui.taskStatusImage = c->GetComponent<rr::Image>();
+    if (rr::SceneObject* c = row->transform.Child(1)) ui.taskDetailsText = c->GetComponent<rr::Text>();
+    ui.taskId = TaskKindText(d.ID);
+    ui.taskIndex = taskCount + 1;
+    if (ui.taskDetailsText)
+      ui.taskDetailsText->text = fmt::format("<color=grey>{0}</color>:<color=white> {1}", ui.taskIndex, d.Description);
+    if (ui.taskStatusImage && !taskStatusSprites.empty()) ui.taskStatusImage->SetSprite(taskStatusSprites[0]);
+    tasksUi.push_back(ui);
+    ++taskCount;
+    row->SetActive(true);
+  }
+}
+
+void TaskUiManager::UpdateTaskUI(const std::string& TaskId, const std::string& statement) {
+  FetchTaskDetails();
+  const TaskDetails* first = nullptr;
+  for (const TaskDetails& d : taskDetails_taskManager)
+    if (TaskKindText(d.ID) == TaskId) {
+      first = &d;
+      break;
+    }
+  if (!first) return;
+  const bool done = first->taskTriggered >= first->targetValue;
+  for (TaskUi& ui : tasksUi) {
+    if (ui.taskId != TaskId) continue;
+    if (ui.taskDetailsText) ui.taskDetailsText->text = fmt::format("<color=grey>{0}</color>: {1}", ui.taskIndex, statement);
+    if (done && ui.taskStatusImage && taskStatusSprites.size() > 1) ui.taskStatusImage->SetSprite(taskStatusSprites[1]);
+  }
+}
+
+void TaskUiManager::ShowHideTask() {
+  taskVisibilty = (taskVisibilty + 1) % 2;
+  if (!taskDropDownArrow) return;
+  rr::SceneObject& arrow = *taskDropDownArrow;
+  if (taskVisibilty == 0) {
+    rr::Tweens::Sequence()
+        .Then(rr::Tweens::ScaleTo(arrow, {0, 0, 0}, 0.4f))
+        .Then(rr::Tweens::RotateLocalTo(arrow, {180, 0, 0}, 0.2f))
+        .Then(rr::Tweens::ScaleTo(arrow, taskDropDownArrowScale, 0.4f));
+  } else {
+    rr::Tweens::RotateLocalTo(arrow, {0, 0, 0}, 0.75f);
+    rr::Tweens::Sequence()
+        .Then(rr::Tweens::ScaleTo(arrow, {0, 0, 0}, 0.4f))
+        .Then(rr::Tweens::RotateLocalTo(arrow, {0, 0, 0}, 0.2f))
+        .Then(rr::Tweens::ScaleTo(arrow, taskDropDownArrowScale, 0.4f));
+  }
+}
+
+void TaskUiManager::SetAutoHideTask() {
+  if (autoHideTask) Schedule("ShowHideTask", autoHideTaskDelay);
+}
+
+void TaskUiManager::Reflect(rr::TypeBuilder<TaskUiManager>& t) {
+  t.Field("taskPrefab", &TaskUiManager::taskPrefab)
+      .Field("taskBody", &TaskUiManager::taskBody)
+      .Field("taskDropDownArrow", &TaskUiManager::taskDropDownArrow)
+      .Field("taskTitle", &TaskUiManager::taskTitle)
+      .Field("taskContainer", &TaskUiManager::taskContainer)
+      .Field("taskStatusSprites", &TaskUiManager::taskStatusSprites)
+      .Field("autoHideTask", &TaskUiManager::autoHideTask)
+      .Field("autoHideTaskDelay", &TaskUiManager::autoHideTaskDelay)
+      .Op("GenerateTasksUi", &TaskUiManager::GenerateTasksUi)
+      .Op("ShowHideTask", &TaskUiManager::ShowHideTask)
+      .Op("SetAutoHideTask", &TaskUiManager::SetAutoHideTask);
+}

@@ -1,0 +1,13 @@
+// One button of the confirmation dialog: the button and its caption.
+#pragma once
+
+#include "platform/engine/Button.hpp"
+#include "platform/engine/Text.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+
+struct DialogButton {
+  rr::Ref<rr::Button> Button;
+  rr::Ref<rr::Text> ButtonTitle;
+
+  static void Reflect(rr::RecordBuilder<DialogButton>& r);
+};

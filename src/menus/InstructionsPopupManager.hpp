@@ -1,0 +1,34 @@
+// The transient message pop-up: types or rolls a message through its text effect, keeps it for
+// `instructionTime` after the effect, closes its panel and hides itself. A new message stops
+// the display that is running, so only the latest one runs to its end.
+#pragma once
+
+#include "menus/PanelManager.hpp"
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Routine.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+#include "presentation/TextEffects.hpp"
+
+#include <string>
+
+class InstructionsPopupManager : public rr::Component {
+ public:
+  rr::Ref<PanelManager> panelAnimator;
+  rr::Ref<TextEffects> text;
+  float instructionTime = 0;
+  rr::Ref<rr::SceneObject> instructionBg;
+
+  void OnStart() override;
+
+  // The caller shows the pop-up's object first.
+  void ShowInstructions(std::string _string);
+  float GetInstructionTime();
+
+  static void Reflect(rr::TypeBuilder<InstructionsPopupManager>& t);
+
+ private:
+  rr::Routine Display(std::string message);
+  rr::Text* Label() const;
+  void ClearLabel();
+  rr::RoutineId display_;
+};

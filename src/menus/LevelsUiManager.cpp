@@ -1,0 +1,3 @@
+#include "menus/LevelsUiManager.hpp"
+
+void LevelsUiManager::Reflect(rr::TypeBuilder<LevelsUiManager>&) {}

@@ -1,0 +1,18 @@
+// The component every menu panel carries. It animates nothing: panels are shown and hidden by
+// switching their objects, and ClosePanel is the call that menus, the dialog and the pop-up
+// make on a panel they leave.
+#pragma once
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+
+class PanelManager : public rr::Component {
+ public:
+  void ShowPanel();
+  void ClosePanel();
+
+  static void Reflect(rr::TypeBuilder<PanelManager>& t);
+
+ private:
+  void OnOuterAnimationFinishes();
+};

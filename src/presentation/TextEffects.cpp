@@ -1,0 +1,154 @@
+#include "presentation/TextEffects.hpp"
+
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Random.hpp"
+#include "platform/engine/SceneObject.hpp"
+
+#include <charconv>
+
+const std::array<std::string, 94> TextEffects::RollingChars = {
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
+    "T", "U", "V", "W", "X", "Y", "Z", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
+    "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4",
+    "5", "6", "7", "8", "9", "!", "@", "#", "$", "%", "^", "&", "*", "(", ")", "-", "_", "=", "+",
+    "[", "]", "{", "}", ";", ":", "'", "\"", ",", ".", "<", ">", "/", "?", "|", "\\", "`", "~"};
+
+namespace {
+
+bool InRollingSet(char c) {
+  for (const std::string& s : TextEffects::RollingChars)
+    if (s[0] == c) return true;
+  return false;
+}
+
+bool IsInt32(const std::string& s) {
+  int value = 0;
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, value);
+  return !s.empty() && ec == std::errc() && ptr == end;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void ReflectEnum(rr::EnumBuilder<TextEffects::EffectType>& e) {
+  e.Value("None", TextEffects::EffectType::None)
+      .Value("Typing", TextEffects::EffectType::Typing)
+      .Value("Rolling", TextEffects::EffectType::Rolling);
+}
+
+void ReflectEnum(rr::EnumBuilder<TextEffects::TriggerType>& e) {
+  e.Value("OnActivate", TextEffects::TriggerType::OnActivate).Value("OnCall", TextEffects::TriggerType::OnCall);
+}
+
+void TextEffects::OnCreate() {
+  displayText = Owner().GetComponent<rr::Text>();
+  if (!displayText) rr::Log::Warn("{}: TextEffects has no Text component to show its text", Owner().Path());
+}
+
+void TextEffects::OnEnable() {
+  if (triggerType == TriggerType::OnActivate) StartEffect(targetText);
+}
+
+void TextEffects::StartEffect(std::string _string) {
+  StopAllRoutines();
+  targetText = _string;
+  switch (effectType) {
+    case EffectType::Rolling: StartRoutine(Rolling()); break;
+    case EffectType::Typing: StartTypingEffect(); break;
+    case EffectType::None: ShowText(); break;
+  }
+  SetEffectTime(_string);
+}
+
+void TextEffects::StartTyping(std::string _string) {
+  targetText = std::move(_string);
+  effectType = EffectType::Typing;
+  StartTypingEffect();
+}
+
+void TextEffects::StartRolling(std::string _string) {
+  targetText = _string;
+  effectType = EffectType::Rolling;
+  StartRoutine(Rolling());
+  SetEffectTime(_string);
+}
+
+void TextEffects::ShowText() { Show(targetText); }
+
+void TextEffects::StartTypingEffect() { StartRoutine(Typing()); }
+
+float TextEffects::GetEffectTime() { return effectTime; }
+
+void TextEffects::SetEffectTime(const std::string& s) {
+  const float n = static_cast<float>(s.size());
+  switch (effectType) {
+    case EffectType::None: effectTime = 0; break;
+    case EffectType::Typing: effectTime = typingSpeed * n; break;
+    // On average a position settles after half the set has been drawn.
+    case EffectType::Rolling: effectTime = rollingSpeed * (94 * 0.5f * n); break;
+  }
+}
+
+void TextEffects::Show(const std::string& s) {
+  if (displayText) displayText->text = s;
+}
+
+rr::Routine TextEffects::Typing() {
+  textCharacters.assign(targetText.begin(), targetText.end());
+  typingText.clear();
+  Show(typingText);
+  for (char c : std::vector<char>(textCharacters)) {
+    typingText += c;
+    Show(typingText);
+    co_await rr::Wait(typingSpeed);
+  }
+}
+
+rr::Routine TextEffects::Rolling() {
+  const std::string target = targetText;
+  const bool numeric = IsInt32(target);
+  std::string current(target.size(), '_');
+  std::vector<bool> settled(target.size(), false);
+  // A character the set cannot draw would never settle: it shows as it is from the start.
+  for (size_t i = 0; i < target.size(); ++i)
+    if (!InRollingSet(target[i])) {
+      current[i] = target[i];
+      settled[i] = true;
+    }
+  for (;;) {
+    bool done = true;
+    for (size_t i = 0; i < target.size(); ++i) {
+      if (settled[i]) continue;
+      char drawn = numeric && IsDigit(target[i])
+                       ? static_cast<char>(rr::Random::Range(48, 57))
+                       : RollingChars[static_cast<size_t>(rr::Random::Range(0, 93))][0];
+      current[i] = drawn;
+      if (drawn == target[i]) settled[i] = true;
+      else done = false;
+    }
+    Show(current);
+    if (done) {
+      Show(target);
+      co_return;
+    }
+    co_await rr::Wait(rollingSpeed);
+  }
+}
+
+void TextEffects::Reflect(rr::TypeBuilder<TextEffects>& t) {
+  t.Field("effectType", &TextEffects::effectType)
+      .Field("triggerType", &TextEffects::triggerType)
+      .Field("typingSpeed", &TextEffects::typingSpeed)
+      .Field("effectTime", &TextEffects::effectTime)
+      .Field("rollingSpeed", &TextEffects::rollingSpeed)
+      .Field("targetText", &TextEffects::targetText)
+      .Field("typingText", &TextEffects::typingText)
+      .Op("StartEffect", &TextEffects::StartEffect)
+      .Op("StartTyping", &TextEffects::StartTyping)
+      .Op("StartRolling", &TextEffects::StartRolling)
+      .Op("ShowText", &TextEffects::ShowText)
+      .Op("StartTypingEffect", &TextEffects::StartTypingEffect)
+      .Op("GetEffectTime", &TextEffects::GetEffectTime);
+}

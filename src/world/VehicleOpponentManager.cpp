@@ -1,0 +1,5 @@
+#include "world/VehicleOpponentManager.hpp"
+
+void VehicleOpponentManager::Reflect(rr::TypeBuilder<VehicleOpponentManager>& t) {
+  t.Field("aiCarController", &VehicleOpponentManager::aiCarController);
+}

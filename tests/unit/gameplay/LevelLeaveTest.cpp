@@ -1,0 +1,116 @@
+// Leaving a level: the next level or the menu after the last one, through the loading panel or
+// straight to the scene manager when the scene has none; restart and quit work once.
+#include "LevelRig.hpp"
+
+#include "gameplay/AssetDataScriptable.hpp"
+#include "gameplay/AssetManager.hpp"
+#include "menus/GlobalValues.hpp"
+#include "menus/LevelsUiManager.hpp"
+#include "platform/engine/SceneManager.hpp"
+#include "presentation/LoadingManager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rr::test::LevelRig;
+using rr::test::TestWorld;
+
+// Notes the name of every scene switched to.
+class SwitchLog : public rr::WorldSystem {
+ public:
+  explicit SwitchLog(std::vector<std::string>& out) : out_(out) {}
+  void AfterSceneChange() override { out_.push_back(rr::World::Current().Scenes().ActiveName()); }
+
+ private:
+  std::vector<std::string>& out_;
+};
+
+// A gameplay scene whose asset table holds stunt levels 1 to 5.
+class LeaveFixture {
+ public:
+  LeaveFixture() {
+    t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Gameplay" } ] })");
+    t.world().Scenes().SetBuild({{"main", "scenes/main.json"}, {"game", "scenes/game.json"}});
+    t.world().AddSystem(std::make_unique<SwitchLog>(switches));
+
+    auto table = std::make_shared<AssetDataScriptable>();
+    for (int i = 1; i <= 5; ++i) table->assetData.push_back({"stunts_level_" + std::to_string(i), {}, {}, {}});
+    AssetManager* am = t.Create("Assets")->AddComponent<AssetManager>();
+    am->assetDataScriptable = rr::AssetRef<AssetDataScriptable>(table, "data/table.json");
+    rig.lm->assetManager = am;
+  }
+
+  // A loading panel (switched off, as authored) for the level manager.
+  rr::SceneObject* AddLoadingPanel() {
+    rr::SceneObject* panel = t.Create("Loading");
+    rig.lm->loadingPanel = panel->AddComponent<LoadingManager>();
+    panel->SetActive(false);
+    return panel;
+  }
+
+  TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+  LevelRig rig{t};
+  std::vector<std::string> switches;
+};
+
+struct NextCase {
+  int level;
+  bool withLoadingPanel;
+  const char* scene;
+  int levelNoAfter;
+  int savedLevelAfter;
+};
+
+class NextLevelTest : public ::testing::TestWithParam<NextCase> {};
+
+TEST_P(NextLevelTest, GoesOnOrBackToTheMenuAfterTheLastLevel) {
+  const NextCase c = GetParam();
+  LeaveFixture f;
+  LevelsUiManager::levelNo = c.level;
+  GlobalValues::Level(7);
+  f.rig.lm->currentLevelIndex = c.level;
+  rr::SceneObject* panel = c.withLoadingPanel ? f.AddLoadingPanel() : nullptr;
+  f.rig.Start();
+
+  rr::Clock::SetScale(0);
+  f.rig.lm->NextLevel();
+  EXPECT_EQ(rr::Clock::Scale(), 1.0f);
+  EXPECT_EQ(static_cast<int>(LevelsUiManager::levelNo), c.levelNoAfter);
+  EXPECT_EQ(GlobalValues::Level(), c.savedLevelAfter);
+  if (panel) {
+    EXPECT_TRUE(panel->ActiveSelf());
+  }
+
+  f.t.Advance(c.withLoadingPanel ? 8 : 0.5);
+  EXPECT_EQ(f.switches, std::vector<std::string>{c.scene});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NextLevelTest,
+                         ::testing::Values(NextCase{2, false, "game", 3, 8}, NextCase{5, false, "main", 5, 7},
+                                           NextCase{2, true, "game", 3, 8}, NextCase{5, true, "main", 5, 7}));
+
+TEST(LevelGuardsTest, RestartAndQuitWorkOncePerScene) {
+  struct Case {
+    void (LevelManager::*press)();
+    const char* scene;
+  };
+  for (Case c : {Case{&LevelManager::RestartLevel, "game"}, Case{&LevelManager::QuitLevel, "main"}}) {
+    SCOPED_TRACE(c.scene);
+    LeaveFixture f;
+    f.rig.Start();
+    (f.rig.lm->*c.press)();
+    (f.rig.lm->*c.press)();  // a second tap in the same frame
+    f.t.Step(1);
+    if (f.switches.empty()) (f.rig.lm->*c.press)();  // and one while loading
+    f.t.Advance(1);
+    EXPECT_EQ(f.switches, std::vector<std::string>{c.scene});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Typed, rolled and plain texts on a label: timing, the rolling sets, estimated lengths.
+#include "presentation/RollingText.hpp"
+#include "presentation/TextEffects.hpp"
+#include "presentation/TypeWriterEffect.hpp"
+#include "platform/engine/Clock.hpp"
+#include "platform/engine/Text.hpp"
+#include "support/TestWorld.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rr::test::TestWorld;
+
+class TextEffectsTest : public ::testing::Test {
+ protected:
+  TextEffects* Make(TextEffects::EffectType type) {
+    rr::SceneObject* o = t.Create("Label");
+    label = t.Add<rr::Text>(o);
+    TextEffects* fx = t.Add<TextEffects>(o);
+    fx->effectType = type;
+    return fx;
+  }
+  // Runs frames of `frameUs` until the label shows `text`, noting every label seen; the time
+  // it took, or -1 after `limit` seconds.
+  double RunUntil(const std::string& text, double limit, int64_t frameUs = 20000) {
+    const double start = rr::Clock::GameTime();
+    while (label->text != text) {
+      if (rr::Clock::GameTime() - start > limit) return -1;
+      t.world().Frame(frameUs);
+      seen.push_back(label->text);
+    }
+    return rr::Clock::GameTime() - start;
+  }
+  TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+  rr::Text* label = nullptr;
+  std::vector<std::string> seen;
+};
+
+TEST_F(TextEffectsTest, RollingANumberDrawsDigitsOnlyAndEndsOnTheNumber) {
+  TextEffects* fx = Make(TextEffects::EffectType::Rolling);
+  fx->StartEffect("1500");
+  EXPECT_FLOAT_EQ(fx->GetEffectTime(), 18.8f);
+  seen.push_back(label->text);  // the first step is shown at once
+  ASSERT_GE(RunUntil("1500", 120), 0);
+  for (const std::string& s : seen) {
+    ASSERT_EQ(s.size(), 4u) << s;
+    EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) << s;
+  }
+  t.Advance(1);
+  EXPECT_EQ(label->text, "1500");
+}
+
+TEST_F(TextEffectsTest, TypingShowsTwentyCharactersAfterNineteenPauses) {
+  TextEffects* fx = Make(TextEffects::EffectType::Typing);
+  const std::string text = "Collect all the coin";  // 20 characters
+  fx->StartEffect(text);
+  EXPECT_FLOAT_EQ(fx->effectTime, 1.0f);
+  EXPECT_EQ(label->text, "C");
+  // 10 ms frames make every 0.05 s pause exactly five frames long.
+  for (int i = 0; i < 94; ++i) t.world().Frame(10000);
+  EXPECT_EQ(label->text, text.substr(0, 19));
+  t.world().Frame(10000);
+  EXPECT_EQ(label->text, text);
+}
+
+TEST_F(TextEffectsTest, EstimatedLengthsAndTheEmptyRoll) {
+  TextEffects* fx = Make(TextEffects::EffectType::None);
+  fx->StartEffect("shown");
+  EXPECT_EQ(label->text, "shown");
+  EXPECT_FLOAT_EQ(fx->effectTime, 0.0f);
+
+  fx->effectType = TextEffects::EffectType::Rolling;
+  fx->StartEffect("");
+  EXPECT_EQ(label->text, "");
+  EXPECT_FLOAT_EQ(fx->effectTime, 0.0f);
+  t.Advance(1);
+  EXPECT_EQ(label->text, "");
+
+  fx->StartEffect("AB");  // a text rolls as long on average whether numeric or not
+  EXPECT_FLOAT_EQ(fx->effectTime, 9.4f);
+}
+
+TEST_F(TextEffectsTest, CharactersOutsideTheRollingSetSettleAtOnce) {
+  TextEffects* fx = Make(TextEffects::EffectType::Rolling);
+  for (const std::string text : {"GO GO", "12 500", "caf\xC3\xA9", "   "}) {
+    seen.clear();
+    fx->StartEffect(text);
+    seen.push_back(label->text);
+    EXPECT_GE(RunUntil(text, 300), 0) << text;
+    for (const std::string& s : seen)
+      for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' || (text[i] & 0x80)) {
+          EXPECT_EQ(s[i], text[i]) << text << " showed " << s;
+        }
+  }
+}
+
+TEST_F(TextEffectsTest, ANewEffectReplacesTheRunningOne) {
+  TextEffects* fx = Make(TextEffects::EffectType::Typing);
+  fx->StartEffect("a long message that types for a while");
+  t.Advance(0.3);
+  fx->effectType = TextEffects::EffectType::None;
+  fx->StartEffect("done");
+  t.Advance(3);
+  EXPECT_EQ(label->text, "done");
+}
+
+TEST_F(TextEffectsTest, OnActivateRunsTheEffectWhenTheElementIsEnabled) {
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "L", "components": [ { "type": "Text" },
+      { "type": "TextEffects", "fields": { "triggerType": "OnActivate", "targetText": "Ready" } } ] } ] })"));
+  EXPECT_EQ(t.LabelText("L"), "Ready");
+  t.Find("L")->GetComponent<rr::Text>()->text = "";
+  t.Find("L")->SetActive(false);
+  t.Find("L")->SetActive(true);
+  EXPECT_EQ(t.LabelText("L"), "Ready");
+}
+
+TEST_F(TextEffectsTest, RollingTextSettlesOnItsTextWithItsOwnSet) {
+  const std::vector<std::string> texts{"HELLO", "GO-2!", "Lap 3"};  // small letters are outside its set
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [
+      { "name": "L0", "components": [ { "type": "Text" }, { "type": "RollingText" } ] },
+      { "name": "L1", "components": [ { "type": "Text" }, { "type": "RollingText", "fields": { "targetText": "GO-2!" } } ] },
+      { "name": "L2", "components": [ { "type": "Text" }, { "type": "RollingText", "fields": { "targetText": "Lap 3" } } ] } ] })"));
+  const std::string set = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_!";
+  for (int frame = 0; frame < 5000; ++frame) {
+    t.Step(1);
+    bool all = true;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const std::string s = t.LabelText("L" + std::to_string(k));
+      all = all && s == texts[k];
+      ASSERT_EQ(s.size(), texts[k].size()) << s;
+      for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] != texts[k][i]) {
+          ASSERT_NE(set.find(s[i]), std::string::npos) << s;
+        }
+    }
+    if (all) break;
+  }
+  for (size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(t.LabelText("L" + std::to_string(k)), texts[k]);
+}
+
+TEST_F(TextEffectsTest, TypeWriterShowsElevenTextsOnRealTime) {
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "L", "components": [ { "type": "Text" },
+      { "type": "TypeWriterEffect", "fields": { "LevelStatement": "Drive fast" } } ] } ] })"));
+  EXPECT_EQ(TypeWriterEffect::instance.Get(), t.Find("L")->GetComponent<TypeWriterEffect>());
+  rr::Clock::SetScale(0);  // real time: a paused game still types
+  std::vector<std::string> texts;
+  const double start = rr::Clock::RealTime() + 0.02;  // the element starts in the next frame
+  double full = -1;
+  for (int i = 0; i < 100; ++i) {
+    t.Step(1);
+    std::string s = t.LabelText("L");
+    if (texts.empty() || texts.back() != s) texts.push_back(s);
+    if (s == "Drive fast" && full < 0) full = rr::Clock::RealTime() - start;
+  }
+  EXPECT_EQ(texts.size(), 11u);
+  EXPECT_EQ(texts.front(), "");
+  EXPECT_NEAR(full, 1.0, 1e-6);
+}
+
+}  // namespace
