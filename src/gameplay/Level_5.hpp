@@ -1,26 +1,9 @@
-// The script of the levels with opponents: the level sequence of Level with its task manager
-// and the level's opponent trucks. Its objectives need the level manager.
+// The script of stunt level 5 (see OpponentLevel).
 #pragma once
 
-#include "gameplay/Level.hpp"
+#include "gameplay/OpponentLevel.hpp"
 
-#include <vector>
-
-class VehicleOpponentManager;
-
-class Level_5 : public Level {
+class Level_5 : public OpponentLevel {
  public:
-  rr::Ref<TaskManager> taskManager;
-  std::vector<rr::Ref<VehicleOpponentManager>> opponentManager;
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnStart() override;
-
-  void ShowCutscene() override;
-  void SetLevelCompleted() override;
-  void StartLevel() override;
-  void ShowObjectives() override;
-
   static void Reflect(rr::TypeBuilder<Level_5>& t);
 };
