@@ -18,7 +18,12 @@
 #include "platform/engine/ScriptRunner.hpp"
 #include "platform/engine/UiEventSystem.hpp"
 #include "platform/engine/World.hpp"
+#include "platform/audio/SdlMixerBackend.hpp"
+#include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
+#include "platform/render/ControlBindings.hpp"
+#include "platform/render/DesktopFrontEnd.hpp"
+#include "platform/render/NullRenderer.hpp"
 #include "platform/services/AnalyticsSink.hpp"
 #include "platform/vehicle/VehicleTypes.hpp"
 
@@ -106,6 +111,17 @@ int Usage(const std::string& msg) {
   return 2;
 }
 
+// "1280x720" -> 1280, 720.
+bool ParseSize(const std::string& spec, int& w, int& h) {
+  size_t x = spec.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto num = [](std::string_view t, int& out) {
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && ptr == t.data() + t.size() && out >= 64 && out <= 16384;
+  };
+  return num(std::string_view(spec).substr(0, x), w) && num(std::string_view(spec).substr(x + 1), h);
+}
+
 }  // namespace
 
 void App::RegisterAllTypes() {
@@ -123,9 +139,12 @@ void App::RegisterAllTypes() {
 }
 
 void App::InstallSystems(rr::World& world, bool headless) {
-  (void)headless;
   rr::InstallEngineSystems(world);
   rr::AnalyticsSink::Of(world);
+  // The same control table and clips in every run, so scripts press the keys a player would.
+  rr::ControlBindings::Apply(world.Input());
+  rr::SynthClipLibrary::AddTo(world.Assets());
+  if (headless) rr::NullRenderer::Of(world);
 }
 
 int App::Run(int argc, char** argv) {
@@ -138,7 +157,17 @@ int App::Run(int argc, char** argv) {
   uint64_t seed = 1;
   double frameMs = 20;
   std::vector<std::string> setPrefs;
+  std::string windowed, screenshotFile;
+  bool fullscreen = false, noVsync = false, noFocusPause = false, noSound = false;
+  int targetFps = 0;
   cli.add_flag("--headless", headless, "Run without a window or sound, on the virtual clock");
+  cli.add_option("--windowed", windowed, "Window size WxH (default 1280x720)");
+  cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
+  cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh when swapping");
+  cli.add_option("--fps", targetFps, "Target frame rate (0: as fast as vsync allows)")->check(CLI::Range(0, 1000));
+  cli.add_flag("--no-focus-pause", noFocusPause, "Keep running while the window does not have the focus");
+  cli.add_flag("--no-sound", noSound, "Open no sound device");
+  cli.add_option("--screenshot", screenshotFile, "Write a PNG of the last frame at the end of the run (--seconds or --frames)");
   cli.add_option("--scene", scene, "Scene to start in (a name from assets/build.json)");
   int level = -1;
   cli.add_option("--level", level, "The selected level number (as if chosen in the level selection)")
@@ -169,9 +198,14 @@ int App::Run(int argc, char** argv) {
     if (!p) return Usage("--set-pref " + spec + ": " + why);
     prefs.push_back(*p);
   }
-  if (!headless && !printPrefs) {
-    // The window comes with the desktop front end; until then every run is headless.
-    headless = true;
+  int winW = 1280, winH = 720;
+  if (!windowed.empty() && !ParseSize(windowed, winW, winH))
+    return Usage("--windowed " + windowed + ": expected WIDTHxHEIGHT, each 64 to 16384");
+  if (headless && !windowed.empty()) return Usage("--windowed and --headless exclude each other");
+  if (headless && !screenshotFile.empty()) {
+    std::string why;
+    rr::NullRenderer::Refuse(screenshotFile, why);
+    return Usage("--screenshot: " + why);
   }
 
   rr::WorldOptions opts;
@@ -217,6 +251,30 @@ int App::Run(int argc, char** argv) {
   }
 
   if (level > 0) LevelsUiManager::levelNo = level;
+  // The window, the renderer and the sound device of a windowed run.
+  std::unique_ptr<rr::DesktopFrontEnd> frontEnd;
+  if (!headless && !printPrefs) {
+    rr::FrontEndOptions fo;
+    fo.window.width = winW;
+    fo.window.height = winH;
+    fo.window.fullscreen = fullscreen;
+    fo.window.vsync = !noVsync;
+    fo.pauseWhenUnfocused = !noFocusPause;
+    fo.targetFps = targetFps;
+    std::string why;
+    frontEnd = rr::DesktopFrontEnd::Open(world, fo, why);
+    if (!frontEnd)
+      return Usage("cannot open the game's window: " + why +
+                   " (run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a display)");
+    rr::SdlMixerBackend* audio = nullptr;
+    if (!noSound) {
+      audio = rr::SdlMixerBackend::Install(world, why);
+      if (!audio) rr::Log::Warn("No sound: {}", why);
+    }
+    if (audio) frontEnd->onHalt = [audio](bool halted) { audio->SetDevicePaused(halted); };
+    if (runner) runner->screenshot = [&frontEnd](const std::string& path, std::string& why) { return frontEnd->Screenshot(path, why); };
+  }
+
   if (!world.Scenes().LoadNow(scene)) return 2;
 
   int64_t maxFrames = frames >= 0 ? frames : -1;
@@ -224,6 +282,7 @@ int App::Run(int argc, char** argv) {
   if (maxFrames < 0 && endUs < 0 && !runner) endUs = 10'000'000;  // a bare run lasts 10 s
 
   std::vector<double> frameMsList;
+  if (frontEnd) frontEnd->Pacer().Reset();
   auto wallStart = std::chrono::steady_clock::now();
   int exitCode = 0;
   int64_t frameCount = 0;
@@ -241,8 +300,17 @@ int App::Run(int argc, char** argv) {
     if (maxFrames >= 0 && frameCount >= maxFrames) break;
     if (endUs >= 0 && world.Clock().realUs >= endUs) break;
     if (world.QuitRequested()) break;
+    if (frontEnd) {
+      if (!frontEnd->PumpEvents()) break;
+      if (frontEnd->Halted()) {
+        // Minimised or unfocused: no frames, no game time, until the window is back.
+        frontEnd->WaitForEvents(100);
+        continue;
+      }
+    }
     auto t0 = std::chrono::steady_clock::now();
-    world.Frame();
+    world.Frame(frontEnd ? frontEnd->Pacer().NextDelta() : -1);
+    if (frontEnd) frontEnd->Pacer().Wait();
     auto t1 = std::chrono::steady_clock::now();
     frameMsList.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++frameCount;
@@ -260,13 +328,26 @@ int App::Run(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * double(sorted.size()))) - 1)];
   }
+  if (frontEnd && !screenshotFile.empty() && exitCode == 0) {
+    std::string why;
+    if (!frontEnd->Screenshot(screenshotFile, why)) {
+      std::fprintf(stderr, "rigrun: --screenshot: %s\n", why.c_str());
+      exitCode = 1;
+    }
+  }
   world.NotifyQuit();
   world.Store().Save();
   world.Store().WaitForSave();
-  std::printf("%s\n", fmt::format("rigrun: {} frames of {} ms, {:.3f} s simulated, {:.3f} s wall, {:.3f} ms mean, "
-                                  "{:.3f} ms p95 per frame",
-                                  frameCount, frameMs, double(world.Clock().realUs) * 1e-6, wall, mean, p95)
-                          .c_str());
+  if (frontEnd)
+    std::printf("%s\n", fmt::format("rigrun: {} frames in a window, {:.3f} s real time, {:.3f} s wall, {:.3f} ms mean, "
+                                    "{:.3f} ms p95 per frame",
+                                    frameCount, double(world.Clock().realUs) * 1e-6, wall, mean, p95)
+                            .c_str());
+  else
+    std::printf("%s\n", fmt::format("rigrun: {} frames of {} ms, {:.3f} s simulated, {:.3f} s wall, {:.3f} ms mean, "
+                                    "{:.3f} ms p95 per frame",
+                                    frameCount, frameMs, double(world.Clock().realUs) * 1e-6, wall, mean, p95)
+                            .c_str());
   std::fflush(stdout);
   return exitCode;
 }

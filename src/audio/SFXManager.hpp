@@ -1,9 +1,15 @@
-// Plays short sound effects by key from the scene's sound table. Reached through the audio
-// facade's `sfxManager`.
+// Plays short sound effects by key from the scene's sound table. One second after it starts it
+// makes one player per key (an object named after the key, under the root "AudioSourcesParent",
+// not under the manager); until then every key is unknown. A key has one voice: playing it
+// again restarts it, while different keys overlap freely. Reached through the audio facade's
+// `sfxManager`.
 #pragma once
 
+#include "audio/AudiosDataScriptable.hpp"
+#include "platform/engine/AssetRef.hpp"
 #include "platform/engine/AudioSource.hpp"
 #include "platform/engine/Component.hpp"
+#include "platform/engine/Routine.hpp"
 #include "platform/engine/TypeRegistry.hpp"
 
 #include <string>
@@ -11,10 +17,17 @@
 
 class SFXManager : public rr::Component {
  public:
-  std::vector<rr::Ref<rr::AudioSource>> sfx_AudioSources;
+  rr::AssetRef<AudiosDataScriptable> sfxAudioData;
+  std::vector<rr::Ref<rr::AudioSource>> sfx_AudioSources;  // in table order, filled 1 s after start
+
+  void OnStart() override;
 
   void PlaySFX(std::string _soundName);
   void StopSFX(std::string _soundName);
 
   static void Reflect(rr::TypeBuilder<SFXManager>& t);
+
+ private:
+  rr::Routine CreatePlayers();
+  rr::AudioSource* Find(const std::string& soundName) const;
 };

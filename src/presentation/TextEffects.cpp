@@ -1,5 +1,7 @@
 #include "presentation/TextEffects.hpp"
 
+#include "platform/engine/RichText.hpp"
+
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Random.hpp"
 #include "platform/engine/SceneObject.hpp"
@@ -99,8 +101,19 @@ rr::Routine TextEffects::Typing() {
   textCharacters.assign(targetText.begin(), targetText.end());
   typingText.clear();
   Show(typingText);
-  for (char c : std::vector<char>(textCharacters)) {
-    typingText += c;
+  const std::string target(textCharacters.begin(), textCharacters.end());
+  for (size_t i = 0; i < target.size(); ++i) {
+    // Markup is not typed: a colour tag appears whole with the character after it, so a
+    // half-typed "<color=green" never shows.
+    while (size_t tag = rr::RichText::TagLengthAt(target, i)) {
+      typingText.append(target, i, tag);
+      i += tag;
+    }
+    if (i >= target.size()) {
+      Show(typingText);
+      break;
+    }
+    typingText += target[i];
     Show(typingText);
     co_await rr::Wait(typingSpeed);
   }

@@ -1,9 +1,19 @@
 #include "vehicle/VehicleGameTypes.hpp"
 
 #include "platform/engine/TypeRegistry.hpp"
+#include "vehicle/BoosterEffect.hpp"
+#include "vehicle/VehicleActionControls.hpp"
+#include "vehicle/VehicleBoosterEffect.hpp"
 #include "vehicle/VehiclePlayer.hpp"
+#include "vehicle/VehicleReset.hpp"
+#include "vehicle/VehicleTransformReset.hpp"
 
 void RegisterVehicleGameTypes() {
   auto& r = rr::TypeRegistry::Instance();
+  r.Add<VehicleTransformReset>("VehicleTransformReset");
+  r.Add<VehicleReset>("VehicleReset");
+  r.Add<VehicleBoosterEffect>("VehicleBoosterEffect");
+  r.Add<BoosterEffect>("BoosterEffect");
   r.Add<VehiclePlayer>("VehiclePlayer");
+  r.Add<VehicleActionControls>("VehicleActionControls");
 }

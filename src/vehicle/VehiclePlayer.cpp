@@ -2,29 +2,99 @@
 
 #include "audio/AudioManager.hpp"
 #include "gameplay/LevelManager.hpp"
+#include "platform/engine/Clock.hpp"
+#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/World.hpp"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kSpinTurn = 360;        // degrees
+constexpr float kSettledAngularDrag = 2;
+
+// Keeps the controller switched off for as long as a spin's frame lives; it comes back on when
+// the spin ends or is stopped (cut by a new spin, which switches it off again at once, or by its
+// truck being switched off).
+class ControllerOff {
+ public:
+  explicit ControllerOff(rr::Ref<rr::VehicleController> c) : controller_(c) {
+    if (controller_) controller_->SetEnabled(false);
+  }
+  ~ControllerOff() {
+    if (rr::VehicleController* c = controller_.Get()) c->SetEnabled(true);
+  }
+  ControllerOff(const ControllerOff&) = delete;
+  ControllerOff& operator=(const ControllerOff&) = delete;
+
+ private:
+  rr::Ref<rr::VehicleController> controller_;
+};
+
+// A yaw read back from a rotation, rounded to a whole degree with halves to the even one.
+float RoundYaw(float yaw) { return rr::RoundHalfEven(std::round(yaw * 1000.0f) / 1000.0f); }
+
+}  // namespace
+
+void VehiclePlayer::OnStart() { StartRoutine(StartUp()); }
+
+rr::Routine VehiclePlayer::StartUp() {
+  if (LevelManager* lm = LevelManager::instance.Get()) {
+    coinParticleEmitter = lm->coinParticleEmitter;
+    if (coinParticleEmitter && coinEmitterAnchor) coinParticleEmitter->SetAnchor(coinEmitterAnchor);
+  }
+  mobileButtons = rr::World::Current().FindObjectOfType<rr::TouchDriveButtons>(true);
+  co_await wait;
+  if (vehicleController) vehicleController->steeringMode = rr::SteeringMode::Simple;
+  if (vehicleBody) vehicleBody->angularDamping = kSettledAngularDrag;
+}
 
 void VehiclePlayer::MoveVehicle(bool _bool) {
   if (mobileButtons) mobileButtons->SetGas(_bool);
 }
 
 void VehiclePlayer::Rotate360() {
-  // Built with the player truck.
+  if (IsRoutineRunning(rotationRoutine)) {
+    StopRoutine(rotationRoutine);
+    rotationRoutine = {};
+  }
+  rotationRoutine = StartRoutine(Spin());
+}
+
+rr::Routine VehiclePlayer::Spin() {
+  ControllerOff off(vehicleController);
+  rr::Transform& root = GetTransform();
+  float total = 0;
+  while (total < kSpinTurn) {
+    const float step = rotationSpeed * rr::Clock::Delta();
+    root.Rotate({0, step, 0});
+    total += step;
+    co_await rr::NextFrame();
+  }
+  rr::Vec3 euler = root.Euler();
+  euler.y = RoundYaw(euler.y);
+  root.SetEuler(euler);
+  rotationRoutine = {};
 }
 
 void VehiclePlayer::TriggerFOVChange() {
-  // Built with the player truck.
+  if (vehicleBoosterEffect) vehicleBoosterEffect->TriggerFOVChange();
 }
 
 void VehiclePlayer::ResetVehicle() {
-  // Built with the player truck.
+  if (vehicleTransformReset) vehicleTransformReset->ResetVehicle();
 }
 
-void VehiclePlayer::TriggerBooster(float) {
-  // Built with the player truck.
+void VehiclePlayer::TriggerBooster(float force) {
+  if (!vehicleBoosterEffect) return;
+  vehicleBoosterEffect->TriggerBoost(force);
+  vehicleBoosterEffect->TriggerFOVChange();
 }
 
 void VehiclePlayer::Nos() {
-  // Built with the player truck.
+  if (!vehicleBoosterEffect) return;
+  vehicleBoosterEffect->Nos();
+  vehicleBoosterEffect->TriggerFOVChange();
 }
 
 void VehiclePlayer::OnPlayerDeath() {
@@ -34,6 +104,8 @@ void VehiclePlayer::OnPlayerDeath() {
 
 void VehiclePlayer::Reflect(rr::TypeBuilder<VehiclePlayer>& t) {
   t.Field("vehicleController", &VehiclePlayer::vehicleController)
+      .Field("vehicleTransformReset", &VehiclePlayer::vehicleTransformReset)
+      .Field("vehicleBoosterEffect", &VehiclePlayer::vehicleBoosterEffect)
       .Field("coinEmitterAnchor", &VehiclePlayer::coinEmitterAnchor)
       .Field("confettiParticles", &VehiclePlayer::confettiParticles)
       .Field("vehicleBody", &VehiclePlayer::vehicleBody)

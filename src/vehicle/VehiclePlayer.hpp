@@ -1,7 +1,18 @@
 // The player truck's entry point for the level logic: the level manager takes it from the
 // truck it creates and calls it for boosts, NOS, the 360° spin and resets; the level scripts
 // call it for the camera's field-of-view kick; the truck's death shows the fail panel. The
-// boost, reset and spin are carried out by the truck's own components.
+// boost, NOS, kick and reset are carried out by the truck's own components.
+//
+// When it starts it points the HUD's flying-coin emitter at the truck, finds the on-screen
+// driving buttons and, a second later, gives the controller simple steering and the body an
+// angular drag of 2.
+//
+// The 360° spin turns the truck's root about its own vertical axis at `rotationSpeed` with the
+// controller switched off, overshooting by up to one frame's step, then rounds the yaw to a
+// whole degree (halves to the even one). The yaw is first taken to a thousandth of a degree, so
+// the float noise of reading it back from the rotation does not decide which way a half goes.
+// A new spin cuts a running one and turns a full turn from there; the controller comes back on
+// when the last spin ends, or when a spin is cut short by its truck being switched off.
 #pragma once
 
 #include "platform/engine/Component.hpp"
@@ -12,11 +23,10 @@
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
 #include "platform/vehicle/VehicleController.hpp"
+#include "vehicle/VehicleBoosterEffect.hpp"
+#include "vehicle/VehicleTransformReset.hpp"
 
 #include <vector>
-
-class VehicleTransformReset;
-class VehicleBoosterEffect;
 
 class VehiclePlayer : public rr::Component {
  public:
@@ -45,5 +55,11 @@ class VehiclePlayer : public rr::Component {
   // The fail panel through the level manager, then the crowd falls silent.
   void OnPlayerDeath();
 
+  void OnStart() override;
+
   static void Reflect(rr::TypeBuilder<VehiclePlayer>& t);
+
+ private:
+  rr::Routine StartUp();
+  rr::Routine Spin();
 };

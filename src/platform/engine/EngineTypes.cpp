@@ -7,6 +7,7 @@
 #include "platform/engine/AudioSystem.hpp"
 #include "platform/engine/Button.hpp"
 #include "platform/engine/Camera.hpp"
+#include "platform/engine/ColumnLayout.hpp"
 #include "platform/engine/Canvas.hpp"
 #include "platform/engine/Dropdown.hpp"
 #include "platform/engine/Graphic.hpp"
@@ -45,6 +46,7 @@ void RegisterEngineTypes() {
   // UI
   r.Add<Canvas>("Canvas");
   r.Add<UiRect>("UiRect");
+  r.Add<ColumnLayout>("ColumnLayout");
   r.AddObjectKey("rect", "UiRect");
   r.Add<Graphic>("Graphic");
   r.Add<Image>("Image");

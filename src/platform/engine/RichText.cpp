@@ -154,4 +154,11 @@ std::string RichText::Plain(std::string_view text) {
   return out;
 }
 
+size_t RichText::TagLengthAt(std::string_view text, size_t at) {
+  if (at >= text.size() || text[at] != '<') return 0;
+  TagKind kind;
+  Color color;
+  return ReadTag(text, at, kind, color);
+}
+
 }  // namespace rr

@@ -30,6 +30,8 @@ class RichText {
   // A colour name (white, black, grey, red, green, blue, yellow, orange...) or #rgb, #rrggbb,
   // #rrggbbaa.
   static bool ParseColor(std::string_view spec, Color& out);
+  // The length of the markup tag that starts at text[at] ('<'), or 0 when none starts there.
+  static size_t TagLengthAt(std::string_view text, size_t at);
 };
 
 }  // namespace rr

@@ -49,7 +49,7 @@ void FollowCamera::OnStart() {
 
 void FollowCamera::Update() {
   Camera* c = DrivenCamera();
-  if (!c) return;
+  if (!c || FieldOfViewHeld()) return;
   c->fieldOfView = Lerp(c->fieldOfView, targetFieldOfView, Ease(fieldOfViewSharpness, Clock::Delta()));
 }
 

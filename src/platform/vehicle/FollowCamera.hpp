@@ -4,7 +4,9 @@
 //
 // The field of view eases in Update and the pose in LateUpdate, so a routine that writes the
 // camera's field of view directly (a kick during a boost) shows as written for that frame and
-// the camera eases back from there.
+// the camera eases back from there. A writer that needs the field of view for longer than its
+// own writes (a kick that holds its widest view for a while) holds it: while any hold is on,
+// Update leaves the field of view alone. Holds are counted, so overlapping kicks each hold it.
 #pragma once
 
 #include "platform/engine/Camera.hpp"
@@ -31,6 +33,11 @@ class FollowCamera : public Component {
   void SetTarget(Ref<SceneObject> t);
   // Jumps to its place behind the target at once.
   void Snap();
+  void HoldFieldOfView() { ++fieldOfViewHolds_; }
+  void ReleaseFieldOfView() {
+    if (fieldOfViewHolds_ > 0) --fieldOfViewHolds_;
+  }
+  bool FieldOfViewHeld() const { return fieldOfViewHolds_ > 0; }
 
   void OnStart() override;
   void Update() override;
@@ -41,6 +48,7 @@ class FollowCamera : public Component {
  private:
   bool Place(Vec3& position, Quat& rotation);
   Vec3 heading_{0, 0, 1};
+  int fieldOfViewHolds_ = 0;
 };
 
 }  // namespace rr

@@ -105,3 +105,28 @@ TEST_F(UiLayoutTest, WorldSpaceCanvasHasNoScreenRectangle) {
 
 }  // namespace
 }  // namespace rr::test
+
+namespace rr::test {
+namespace {
+
+TEST(ColumnLayoutTest, StacksActiveRowsFromTheTopInSiblingOrder) {
+  TestWorld t;
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "List", "rect": { "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [400, 600], "pivot": [0, 0] },
+        "components": [ { "type": "ColumnLayout", "fields": { "spacing": 10, "paddingTop": 5 } } ],
+        "children": [
+          { "name": "A", "rect": { "sizeDelta": [100, 50] } },
+          { "name": "Hidden", "active": false, "rect": { "sizeDelta": [100, 70] } },
+          { "name": "B", "rect": { "sizeDelta": [100, 30] } } ] } ] } ] })"));
+  t.Step(1);
+  Rect a = t.Find("Canvas/List/A")->GetComponent<UiRect>()->CanvasRect();
+  Rect b = t.Find("Canvas/List/B")->GetComponent<UiRect>()->CanvasRect();
+  EXPECT_FLOAT_EQ(a.y + a.height, 600 - 5);  // hangs from the top, below the padding
+  EXPECT_FLOAT_EQ(a.height, 50);
+  EXPECT_FLOAT_EQ(a.width, 400);
+  EXPECT_FLOAT_EQ(b.y + b.height, a.y - 10);  // the hidden row takes no room
+  EXPECT_FLOAT_EQ(b.height, 30);
+}
+
+}  // namespace
+}  // namespace rr::test

@@ -68,6 +68,26 @@ TEST_F(TextEffectsTest, TypingShowsTwentyCharactersAfterNineteenPauses) {
   EXPECT_EQ(label->text, text);
 }
 
+TEST_F(TextEffectsTest, TypingNeverShowsHalfAColourTag) {
+  TextEffects* fx = Make(TextEffects::EffectType::Typing);
+  const std::string text = "<color=green>Done:<color=white> go</color>";
+  fx->StartEffect(text);
+  EXPECT_EQ(label->text, "<color=green>D");
+  std::vector<std::string> shown{label->text};
+  for (int i = 0; i < 200 && label->text != text; ++i) {
+    t.world().Frame(10000);
+    if (shown.back() != label->text) shown.push_back(label->text);
+  }
+  EXPECT_EQ(label->text, text);
+  for (const std::string& s : shown) {
+    size_t open = s.rfind('<');
+    EXPECT_TRUE(open == std::string::npos || s.find('>', open) != std::string::npos) << s;
+  }
+  // One step per visible character of "Done:" and " go", then the closing tag at once.
+  EXPECT_EQ(shown.size(), 9u);
+  EXPECT_EQ(shown[7], "<color=green>Done:<color=white> go");
+}
+
 TEST_F(TextEffectsTest, EstimatedLengthsAndTheEmptyRoll) {
   TextEffects* fx = Make(TextEffects::EffectType::None);
   fx->StartEffect("shown");

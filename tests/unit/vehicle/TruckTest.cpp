@@ -3,6 +3,7 @@
 #include "TruckFixture.hpp"
 #include "platform/engine/SceneManager.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
+#include "vehicle/VehiclePlayer.hpp"
 
 #include <cmath>
 
@@ -140,6 +141,8 @@ TEST_F(TruckTest, StoppedEngineGivesNoDriveAndADisabledControllerRollsFreely) {
 
 TEST_F(TruckTest, SpeedSensitiveSteeringNarrowsTheLockAtSpeedAndSimpleSteeringDoesNot) {
   ASSERT_TRUE(AccelerateTo(70));
+  // The player truck's own component chose simple steering a second after the start.
+  controller->steeringMode = SteeringMode::SpeedSensitive;
   Press("steer_right");
   t.Step(30);
   Wheel* front = truck->GetComponentInChildren<Wheel>();
@@ -157,6 +160,10 @@ Vec3 DriveWritingSpeed(bool write) {
   EXPECT_TRUE(t.world().Scenes().LoadNow("testtrack"));
   SceneObject* truck = t.Find("Truck");
   auto* c = truck->GetComponent<VehicleController>();
+  // The kit's own tuning: the player truck's component leaves the steering and the drag alone.
+  auto* player = truck->GetComponent<VehiclePlayer>();
+  player->vehicleController = nullptr;
+  player->vehicleBody = nullptr;
   truck->transform.SetPositionAndRotation({-60, 0.8f, -60}, Quat::Identity());
   t.world().Input().QueuePress("throttle");
   t.world().Input().QueuePress("steer_left");

@@ -1,0 +1,140 @@
+// Frames per second of the desktop renderer on this machine's GL (Mesa llvmpipe when there is no
+// GPU), at 1280 x 720 in one offscreen window, three ways in the same run:
+//   BareLoop     clears the window and swaps, nothing else: what the GL and the swap cost alone;
+//   RenderScene  draws the scene (shadow map, meshes, sky, particles) and the UI of a level
+//                frozen after it has run 3 s, and swaps;
+//   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render.
+// After the runs it prints the frame rates and the ratio RenderScene / BareLoop.
+//   bench_render [--scene NAME] [--level N] [--set-pref KEY=KIND:VALUE] [benchmark flags]
+// The scene is testtrack by default; SDL_VIDEODRIVER is set to offscreen unless given.
+#include "app/App.hpp"
+#include "core/SavedProgress.hpp"
+#include "menus/LevelsUiManager.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/World.hpp"
+#include "platform/render/DesktopFrontEnd.hpp"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<rr::World> world;
+std::unique_ptr<rr::DesktopFrontEnd> frontEnd;
+double bareFps = 0, sceneFps = 0, fullFps = 0;
+
+void Finish() {
+  // Every frame completes before the next one is timed.
+  glFinish();
+}
+
+void BareLoop(benchmark::State& state) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.3f, 0.5f, 0.8f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frontEnd->Window().Swap();
+    Finish();
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  bareFps = double(state.iterations()) / s;
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void RenderScene(benchmark::State& state) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    frontEnd->RenderFrame();
+    Finish();
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  sceneFps = double(state.iterations()) / s;
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["batches"] = frontEnd->Scene().Stats().batches;
+  state.counters["meshes"] = frontEnd->Scene().Stats().instances;
+}
+
+void FullFrame(benchmark::State& state) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    world->Frame();
+    Finish();
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  fullFps = double(state.iterations()) / s;
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string scene = "testtrack";
+  int level = -1;
+  std::vector<std::string> prefs;
+  std::vector<char*> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--scene" && i + 1 < argc) scene = argv[++i];
+    else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
+    else if (a == "--set-pref" && i + 1 < argc) prefs.push_back(argv[++i]);
+    else rest.push_back(argv[i]);
+  }
+  int n = int(rest.size());
+  benchmark::Initialize(&n, rest.data());
+
+  rr::Log::SetStderr(false);
+  App::RegisterAllTypes();
+  rr::WorldOptions opts;
+  opts.dataDir = (std::filesystem::temp_directory_path() / "rigrun-bench-render").string();
+  std::filesystem::remove_all(opts.dataDir);
+  world = std::make_unique<rr::World>(opts);
+  App::InstallSystems(*world, false);
+  // The same few settings rigrun's command line offers, for levels that need them.
+  for (const std::string& p : prefs) {
+    auto eq = p.find('='), colon = p.find(':', eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos || colon == std::string::npos) continue;
+    std::string key = p.substr(0, eq), kind = p.substr(eq + 1, colon - eq - 1), value = p.substr(colon + 1);
+    if (kind == "int") SavedProgress::SetInt(key, std::atoi(value.c_str()));
+    else if (kind == "float") SavedProgress::SetFloat(key, float(std::atof(value.c_str())));
+    else SavedProgress::SetString(key, value);
+  }
+  if (level > 0) LevelsUiManager::levelNo = level;
+  rr::FrontEndOptions fo;
+  fo.window.width = 1280;
+  fo.window.height = 720;
+  fo.window.vsync = false;
+  std::string why;
+  frontEnd = rr::DesktopFrontEnd::Open(*world, fo, why);
+  if (!frontEnd) {
+    std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+    return 1;
+  }
+  if (!world->Scenes().ReadBuild() || !world->Scenes().LoadNow(scene)) {
+    std::fprintf(stderr, "bench_render: cannot load the scene %s\n", scene.c_str());
+    return 1;
+  }
+  world->Advance(3.0);
+  std::printf("scene %s at 1280x720 on %s\n", scene.c_str(), frontEnd->Window().RendererName().c_str());
+
+  benchmark::RegisterBenchmark("BareLoop", BareLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RenderScene", RenderScene)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("FullFrame", FullFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("fps: bare loop %.0f, scene %.0f, full frame %.0f; scene / bare loop = %.3f\n", bareFps, sceneFps, fullFps,
+              bareFps > 0 ? sceneFps / bareFps : 0.0);
+  frontEnd.reset();
+  world.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,482 @@
+#include "platform/audio/ClipSynth.hpp"
+
+#include "platform/audio/SynthClipLibrary.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace rr {
+
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+
+struct Noise {
+  uint32_t s;
+  explicit Noise(uint32_t seed) : s(seed * 2654435761u + 1) {}
+  float Next() {
+    s = s * 1664525u + 1013904223u;
+    return float(s >> 8) / float(1 << 23) - 1.0f;
+  }
+};
+
+float Frac(float x) { return x - std::floor(x); }
+float Saw(float ph) { return 2 * Frac(ph) - 1; }
+float Square(float ph) { return Frac(ph) < 0.5f ? 1.0f : -1.0f; }
+float Tri(float ph) { return 4 * std::fabs(Frac(ph) - 0.5f) - 1; }
+float Hz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f); }
+
+// Attack (linear) then exponential decay with time constant `decay`.
+float Env(float t, float attack, float decay) {
+  if (t < 0) return 0;
+  if (t < attack) return t / attack;
+  return std::exp(-(t - attack) / decay);
+}
+
+struct OnePole {
+  float a = 1, y = 0;
+  OnePole(float fc, int rate) { Set(fc, rate); }
+  void Set(float fc, int rate) { a = 1 - std::exp(-kTau * std::max(fc, 1.0f) / float(rate)); }
+  float Low(float x) { return y += a * (x - y); }
+  float High(float x) { return x - Low(x); }
+};
+
+// A resonant band-pass (two-pole state-variable filter).
+struct BandPass {
+  float f, q, low = 0, band = 0;
+  BandPass(float fc, float res, int rate) : f(2 * std::sin(kTau * 0.5f * std::min(fc, float(rate) * 0.2f) / float(rate))), q(1 / res) {}
+  float Run(float x) {
+    low += f * band;
+    float high = x - low - q * band;
+    band += f * high;
+    return band;
+  }
+};
+
+using Buffer = std::vector<float>;
+
+// Adds `sample(t)` for t in [0, duration) at `start` seconds; past the end it wraps when `wrap`.
+void AddAt(Buffer& b, int rate, float start, float duration, bool wrap, const std::function<float(float)>& sample) {
+  const long n = long(b.size());
+  const long s0 = long(std::lround(start * float(rate)));
+  const long count = long(duration * float(rate));
+  for (long i = 0; i < count; ++i) {
+    long j = s0 + i;
+    if (j >= n) {
+      if (!wrap) break;
+      j %= n;
+    }
+    if (j < 0) continue;
+    b[size_t(j)] += sample(float(i) / float(rate));
+  }
+}
+
+// Makes a buffer `extra` seconds longer than the clip and folds that tail back over the start
+// with a crossfade, so a continuous sound (noise, filters) loops without a seam.
+void FoldLoop(Buffer& b, size_t length) {
+  if (b.size() <= length) return;
+  size_t x = b.size() - length;
+  for (size_t i = 0; i < x && i < length; ++i) {
+    float t = float(i) / float(x);
+    b[i] = b[i] * t + b[length + i] * (1 - t);
+  }
+  b.resize(length);
+}
+
+// --- Engine tones --------------------------------------------------------------------------
+
+// A diesel's firing note: a stack of harmonics over the firing frequency `f0(t)`, with a
+// rough, breathy layer that pulses with each firing.
+void EngineTone(Buffer& b, int rate, const std::function<float(float)>& f0, const std::function<float(float)>& level, uint32_t seed) {
+  Noise n(seed);
+  OnePole body(380, rate), air(1400, rate);
+  float ph = 0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    float f = f0(t);
+    ph += f / float(rate);
+    float s = 0;
+    for (int k = 1; k <= 10; ++k) s += std::sin(kTau * ph * float(k) + float(k * k) * 0.7f) / float(k) * (k == 2 ? 1.4f : 1.0f);
+    float pulse = std::pow(0.5f + 0.5f * std::cos(kTau * ph), 6.0f);
+    float rough = air.Low(n.Next()) * (0.35f + 1.4f * pulse);
+    b[i] += level(t) * (body.Low(s * (0.7f + 0.6f * pulse)) * 1.6f + rough * 0.5f);
+  }
+}
+
+// --- Effects -------------------------------------------------------------------------------
+
+Buffer Click(int rate, float len, float freq, float body) {
+  Buffer b(size_t(len * float(rate)));
+  Noise n(7);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    b[i] = std::sin(kTau * freq * t) * Env(t, 0.0008f, body) + n.Next() * Env(t, 0.0003f, 0.0025f) * 0.6f;
+  }
+  return b;
+}
+
+float Bell(float f, float t) {
+  return std::sin(kTau * f * t) * Env(t, 0.002f, 0.28f) + 0.45f * std::sin(kTau * f * 2.76f * t) * Env(t, 0.001f, 0.09f) +
+         0.2f * std::sin(kTau * f * 5.4f * t) * Env(t, 0.001f, 0.04f);
+}
+
+Buffer Chime(int rate, float len, const std::vector<std::pair<float, float>>& notes) {
+  Buffer b(size_t(len * float(rate)));
+  for (auto [at, f] : notes) AddAt(b, rate, at, len - at, false, [f = f](float t) { return Bell(f, t); });
+  return b;
+}
+
+Buffer Beeps(int rate, float len, float freq, const std::vector<float>& starts, float beepLen) {
+  Buffer b(size_t(len * float(rate)));
+  for (float at : starts)
+    AddAt(b, rate, at, beepLen, true, [&](float t) {
+      float gate = std::min({1.0f, t / 0.004f, (beepLen - t) / 0.01f});
+      return gate * (0.6f * Square(freq * t) * 0.5f + 0.5f * std::sin(kTau * freq * t) + 0.25f * std::sin(kTau * freq * 2 * t));
+    });
+  OnePole lp(5000, rate);
+  for (float& v : b) v = lp.Low(v);
+  return b;
+}
+
+Buffer Brass(int rate, float len, const std::vector<std::tuple<float, float, float>>& notes) {
+  Buffer b(size_t(len * float(rate)));
+  for (auto [at, midi, dur] : notes) {
+    float f = Hz(midi);
+    OnePole lp(2200, rate);
+    AddAt(b, rate, at, std::min(dur + 0.3f, len - at), false, [f, dur, lp](float t) mutable {
+      float vib = 1 + 0.006f * std::sin(kTau * 5.5f * t) * std::min(1.0f, t * 2);
+      float ph = f * vib * t;
+      float env = std::min(1.0f, t / 0.03f) * (t < dur ? 1.0f - 0.25f * t / std::max(dur, 0.01f) : std::exp(-(t - dur) / 0.08f) * 0.75f);
+      return lp.Low(Saw(ph) * 0.6f + Saw(ph * 1.004f) * 0.4f) * env;
+    });
+  }
+  return b;
+}
+
+Buffer Explosion(int rate, float len, uint32_t seed) {
+  Buffer b(size_t(len * float(rate)));
+  Noise n(seed);
+  OnePole lp(3000, rate), lp2(3000, rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    lp.Set(150 + 2800 * std::exp(-t / 0.3f), rate);
+    lp2.Set(150 + 2800 * std::exp(-t / 0.3f), rate);
+    float rumble = lp2.Low(lp.Low(n.Next())) * Env(t, 0.004f, 0.55f) * 2.2f;
+    float thump = std::sin(kTau * (30 + 30 * std::exp(-t / 0.15f)) * t) * Env(t, 0.002f, 0.28f);
+    float crackle = (t < 0.9f && n.Next() > 0.985f) ? n.Next() * Env(t, 0.0f, 0.35f) : 0.0f;
+    b[i] = rumble + thump * 0.9f + crackle * 0.6f;
+  }
+  return b;
+}
+
+Buffer Crash(int rate, float len) {
+  Buffer b(size_t(len * float(rate)));
+  Noise n(99);
+  OnePole hp(900, rate);
+  const float partials[] = {523, 1371, 2233, 3119, 4410};
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    float metal = 0;
+    for (int k = 0; k < 5; ++k) metal += std::sin(kTau * partials[k] * t + float(k)) * Env(t, 0.001f, 0.22f / float(k + 1)) / float(k + 1);
+    b[i] = hp.High(n.Next()) * Env(t, 0.001f, 0.09f) * 1.2f + metal * 0.7f + std::sin(kTau * 70 * t) * Env(t, 0.002f, 0.08f);
+  }
+  return b;
+}
+
+Buffer Crowd(int rate, float len) {
+  Buffer b(size_t(len * float(rate)));
+  Noise n(4242);
+  BandPass b1(520, 2.0f, rate), b2(1150, 2.5f, rate), b3(2600, 3.0f, rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    float sway = 0.75f + 0.25f * std::sin(kTau * 0.7f * t) * std::sin(kTau * 1.3f * t + 1);
+    float env = std::min(1.0f, t / 0.35f) * std::min(1.0f, (len - t) / 1.2f);
+    b[i] = (b1.Run(n.Next()) * 1.0f + b2.Run(n.Next()) * 0.8f + b3.Run(n.Next()) * 0.35f) * sway * env * 1.6f;
+  }
+  // Voices in the crowd: short rising "woo"s and shouts.
+  Noise pick(77);
+  for (int v = 0; v < 34; ++v) {
+    float at = (pick.Next() * 0.5f + 0.5f) * (len - 1.3f);
+    float f = 190 + (pick.Next() * 0.5f + 0.5f) * 260;
+    float dur = 0.35f + (pick.Next() * 0.5f + 0.5f) * 0.7f;
+    float rise = 1.15f + 0.35f * (pick.Next() * 0.5f + 0.5f);
+    BandPass formant(700 + 500 * (pick.Next() * 0.5f + 0.5f), 3.0f, rate);
+    AddAt(b, rate, at, dur, false, [=](float t) mutable {
+      float g = std::sin(kTau * 0.5f * std::min(1.0f, t / dur));
+      float ph = f * t * (1 + (rise - 1) * std::min(1.0f, t / (dur * 0.6f)));
+      return formant.Run(Saw(ph)) * g * 0.55f;
+    });
+  }
+  return b;
+}
+
+Buffer Claps(int rate, float len) {
+  Buffer b(size_t(len * float(rate)));
+  Noise pick(31);
+  for (int c = 0; c < 16; ++c) {
+    float at = float(c) * 0.09f + (pick.Next() * 0.5f + 0.5f) * 0.05f;
+    if (at > len - 0.2f) break;
+    BandPass bp(1200 + 700 * (pick.Next() * 0.5f + 0.5f), 1.6f, rate);
+    Noise n(uint32_t(100 + c));
+    float gain = 0.6f + 0.4f * (pick.Next() * 0.5f + 0.5f);
+    AddAt(b, rate, at, 0.18f, false, [=](float t) mutable {
+      // Three tiny bursts, then the ring of the hands.
+      float bursts = (t < 0.012f) ? (std::fmod(t, 0.004f) < 0.0015f ? 1.0f : 0.3f) : 1.0f;
+      return bp.Run(n.Next()) * Env(t, 0.0005f, 0.035f) * bursts * gain * 2.0f;
+    });
+  }
+  return b;
+}
+
+// --- Music ---------------------------------------------------------------------------------
+
+struct Tune {
+  float bpm;
+  int bars;
+  int root;                     // MIDI note of the key
+  bool minor;
+  std::vector<int> progression;  // scale degrees (0-based), one chord per `barsPerChord`
+  int barsPerChord;
+  uint16_t kick, snare, hat;    // 16-step masks, bit 15 = first step
+  uint16_t bass;                 // steps where the bass plays
+  int leadRate;                  // lead notes per bar (0 = none)
+  float drums;                   // drum level
+  float pad;                     // pad level
+  uint32_t seed;
+};
+
+const std::map<std::string, Tune, std::less<>>& Tunes() {
+  static const std::map<std::string, Tune, std::less<>> tunes = {
+      {"music gameplay 1", {128, 8, 57, true, {0, 5, 2, 6}, 2, 0x8888, 0x0808, 0x2222, 0xAAAA, 16, 1.0f, 0.5f, 1}},
+      {"music gameplay 2", {140, 8, 52, true, {0, 3, 5, 4}, 2, 0x8822, 0x0808, 0xAAAA, 0x8A8A, 8, 1.0f, 0.45f, 2}},
+      {"music gameplay 3", {118, 8, 50, false, {0, 4, 5, 3}, 2, 0x8080, 0x0808, 0xAAAA, 0x8888, 8, 0.9f, 0.6f, 3}},
+      {"music menu 1", {100, 8, 60, false, {0, 5, 3, 4}, 2, 0x8080, 0x0808, 0x2222, 0x8080, 8, 0.55f, 0.7f, 4}},
+      {"music menu 2", {92, 8, 55, false, {0, 3, 5, 4}, 2, 0x8020, 0x0808, 0xAAAA, 0x8200, 4, 0.45f, 0.8f, 5}},
+      {"music cutscene 1", {80, 8, 50, true, {0, 5, 3, 4}, 2, 0x8000, 0x0000, 0x0000, 0x8000, 0, 0.35f, 1.0f, 6}},
+      {"music cutscene 2", {86, 8, 47, true, {0, 6, 5, 4}, 2, 0x8000, 0x0008, 0x2222, 0x8080, 4, 0.4f, 1.0f, 7}},
+      {"music loading 1", {110, 4, 53, false, {0, 4}, 2, 0x8888, 0x0808, 0xAAAA, 0x8888, 16, 0.6f, 0.5f, 8}},
+  };
+  return tunes;
+}
+
+int ScaleNote(const Tune& tn, int degree) {
+  static const int major[] = {0, 2, 4, 5, 7, 9, 11}, minor[] = {0, 2, 3, 5, 7, 8, 10};
+  int oct = degree >= 0 ? degree / 7 : (degree - 6) / 7;
+  int d = degree - oct * 7;
+  return tn.root + oct * 12 + (tn.minor ? minor[d] : major[d]);
+}
+
+Buffer Music(int rate, const Tune& tn, float len) {
+  Buffer b(size_t(std::lround(len * float(rate))));
+  const float step = 60.0f / tn.bpm / 4.0f;  // a sixteenth
+  const int steps = tn.bars * 16;
+  Noise pick(tn.seed * 977u);
+  for (int s = 0; s < steps; ++s) {
+    const float at = float(s) * step;
+    const int bar = s / 16, inBar = s % 16;
+    const uint16_t bit = uint16_t(1u << (15 - inBar));
+    const int chordDegree = tn.progression[size_t((bar / tn.barsPerChord) % int(tn.progression.size()))];
+    const float d = tn.drums;
+    if (tn.kick & bit)
+      AddAt(b, rate, at, 0.3f, true, [d](float t) { return std::sin(kTau * (45 + 75 * std::exp(-t / 0.03f)) * t) * Env(t, 0.001f, 0.13f) * 0.95f * d; });
+    if (tn.snare & bit) {
+      Noise n(uint32_t(s + 11));
+      BandPass bp(1900, 1.2f, rate);
+      AddAt(b, rate, at, 0.25f, true, [=](float t) mutable {
+        return (bp.Run(n.Next()) * 1.6f + std::sin(kTau * 190 * t) * 0.4f) * Env(t, 0.001f, 0.09f) * 0.6f * d;
+      });
+    }
+    if (tn.hat & bit) {
+      Noise n(uint32_t(s + 5000));
+      OnePole hp(7000, rate);
+      AddAt(b, rate, at, 0.06f, true, [=](float t) mutable { return hp.High(n.Next()) * Env(t, 0.0005f, 0.018f) * 0.35f * d; });
+    }
+    if (tn.bass & bit) {
+      int note = ScaleNote(tn, chordDegree) - 24 + ((inBar % 8 == 6) ? 7 : 0);
+      float f = Hz(float(note));
+      OnePole lp(520, rate);
+      AddAt(b, rate, at, step * 2.2f, true, [=](float t) mutable {
+        return lp.Low(Saw(f * t) * 0.7f + Square(f * 0.5f * t) * 0.3f) * Env(t, 0.004f, 0.22f) * 0.75f;
+      });
+    }
+    if (tn.leadRate > 0 && inBar % (16 / tn.leadRate) == 0) {
+      // Arpeggio over the chord, with the odd passing note.
+      static const int arp[] = {0, 2, 4, 7, 4, 2, 0, 4};
+      int idx = (s / (16 / tn.leadRate)) % 8;
+      int degree = chordDegree + arp[idx] + (pick.Next() > 0.8f ? 1 : 0);
+      float f = Hz(float(ScaleNote(tn, degree) + 12));
+      float dur = step * float(16 / tn.leadRate) * 0.9f;
+      OnePole lp(3200, rate);
+      AddAt(b, rate, at, dur + 0.15f, true, [=](float t) mutable {
+        float env = std::min(1.0f, t / 0.005f) * (t < dur ? std::exp(-t / 0.35f) : std::exp(-dur / 0.35f) * std::exp(-(t - dur) / 0.04f));
+        return lp.Low(Square(f * t) * 0.5f + Tri(f * 2 * t) * 0.3f) * env * 0.28f;
+      });
+    }
+    if (inBar == 0 && bar % tn.barsPerChord == 0 && tn.pad > 0) {
+      // A soft pad chord across the chord's bars.
+      float dur = step * 16.0f * float(tn.barsPerChord);
+      for (int k : {0, 2, 4}) {
+        float f = Hz(float(ScaleNote(tn, chordDegree + k)));
+        OnePole lp(1100, rate);
+        float p = tn.pad;
+        AddAt(b, rate, at, dur + 0.4f, true, [=](float t) mutable {
+          float env = std::min(1.0f, t / 0.35f) * (t < dur ? 1.0f : std::exp(-(t - dur) / 0.12f));
+          return lp.Low(Saw(f * t) + Saw(f * 1.006f * t + 0.3f) + Saw(f * 0.995f * t + 0.6f)) * env * 0.07f * p;
+        });
+      }
+    }
+  }
+  return b;
+}
+
+// --- The catalogue -------------------------------------------------------------------------
+
+Buffer Render(std::string_view name, int rate, float len, bool& foldLoop) {
+  foldLoop = false;
+  const size_t n = size_t(len * float(rate));
+  auto buf = [&](float seconds) { return Buffer(size_t(seconds * float(rate))); };
+  if (name == "ui click2") return Click(rate, len, 1850, 0.012f);
+  if (name == "click") return Click(rate, len, 1250, 0.01f);
+  if (name == "back btn") {
+    Buffer b(n);
+    for (size_t i = 0; i < n; ++i) {
+      float t = float(i) / float(rate);
+      float f = 950 - 420 * std::min(1.0f, t / 0.12f);
+      b[i] = (std::sin(kTau * f * t) * 0.8f + Tri(f * 2 * t) * 0.2f) * Env(t, 0.002f, 0.045f);
+    }
+    return b;
+  }
+  if (name == "coin up") return Chime(rate, len, {{0.0f, 987.8f}, {0.08f, 1318.5f}});
+  if (name == "coin") return Chime(rate, len, {{0.0f, 1568.0f}});
+  if (name == "checkpoint") return Chime(rate, len, {{0.0f, 1046.5f}, {0.11f, 1568.0f}, {0.22f, 2093.0f}});
+  if (name == "alert") return Beeps(rate, len, 880, {0.0f, 0.5f}, 0.16f);
+  if (name == "alert2") return Beeps(rate, len, 1320, {0.0f, 0.25f}, 0.11f);
+  if (name == "level win")
+    return Brass(rate, len, {{0.0f, 72, 0.1f}, {0.12f, 76, 0.1f}, {0.24f, 79, 0.1f}, {0.36f, 84, 1.9f}, {0.36f, 76, 1.9f}, {0.36f, 79, 1.9f}, {0.36f, 72, 1.9f}});
+  if (name == "level fail") return Brass(rate, len, {{0.0f, 67, 0.32f}, {0.4f, 66, 0.32f}, {0.8f, 65, 0.32f}, {1.2f, 64, 0.8f}});
+  if (name == "crowd cheering") return Crowd(rate, len);
+  if (name == "clap") return Claps(rate, len);
+  if (name == "explosion") return Explosion(rate, len, 5);
+  if (name == "crash") return Crash(rate, len);
+  if (name == "engine idle") {
+    foldLoop = true;
+    Buffer b = buf(len + 0.15f);
+    // 36 Hz for two seconds is a whole number of firings, so the loop is in step.
+    EngineTone(b, rate, [](float t) { return 36.0f + 0.6f * std::sin(kTau * 0.5f * t); }, [](float) { return 0.8f; }, 3);
+    return b;
+  }
+  if (name == "truck engine starting") {
+    Buffer b(n);
+    Noise nz(12);
+    OnePole lp(900, rate);
+    for (size_t i = 0; i < n && float(i) / float(rate) < 0.95f; ++i) {
+      float t = float(i) / float(rate);
+      float crank = std::pow(0.5f + 0.5f * std::sin(kTau * 7.5f * t), 3.0f);
+      b[i] += (lp.Low(nz.Next()) * 0.8f + Saw(150 * t) * 0.15f) * crank * std::min(1.0f, t / 0.05f);
+    }
+    Buffer e(n);
+    EngineTone(e, rate, [](float t) { return t < 0.85f ? 12.0f : 38.0f + 34.0f * std::exp(-(t - 1.1f) * (t - 1.1f) / 0.06f); },
+               [](float t) { return t < 0.85f ? 0.0f : std::min(1.0f, (t - 0.85f) / 0.08f) * 0.9f; }, 9);
+    for (size_t i = 0; i < n; ++i) b[i] += e[i];
+    return b;
+  }
+  if (name == "truck accelerator sound") {
+    Buffer b(n);
+    EngineTone(b, rate, [](float t) { return t < 0.9f ? 38.0f + 60.0f * std::pow(t / 0.9f, 0.7f) : 98.0f - 40.0f * std::min(1.0f, (t - 0.9f) / 0.5f); },
+               [](float t) { return (0.7f + 0.3f * std::min(1.0f, t / 0.9f)) * std::min(1.0f, t / 0.02f); }, 21);
+    return b;
+  }
+  if (name == "sci-fi loading effect") {
+    Buffer b(n);
+    Noise nz(44);
+    float ph1 = 0, ph2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+      float t = float(i) / float(rate);
+      float f = 220 * std::pow(8.0f, std::min(1.0f, t / 1.4f));
+      ph1 += f / float(rate);
+      ph2 += f * 1.01f / float(rate);
+      float trem = 0.6f + 0.4f * std::sin(kTau * 12 * t);
+      float sparkle = nz.Next() > 0.996f ? 0.6f : 0.0f;
+      b[i] = (std::sin(kTau * ph1) + Tri(ph2) * 0.5f) * trem * std::min(1.0f, t / 0.05f) * std::min(1.0f, (len - t) / 0.25f) * 0.6f +
+             sparkle * std::sin(kTau * 4200 * t);
+    }
+    return b;
+  }
+  if (name == "boost") {
+    foldLoop = true;
+    Buffer b = buf(len + 0.2f);
+    Noise nz(55);
+    OnePole top(900, rate), bottom(220, rate), rumble(300, rate);
+    for (size_t i = 0; i < b.size(); ++i) {
+      float t = float(i) / float(rate);
+      // A roaring band whose top sweeps once a loop, over a low rumble (90 cycles a loop).
+      top.Set(900 + 500 * std::sin(kTau * 0.5f * t), rate);
+      float x = nz.Next();
+      b[i] = (top.Low(x) - bottom.Low(x)) * 2.4f + rumble.Low(Saw(45 * t)) * 0.9f;
+    }
+    return b;
+  }
+  if (name == "nos") {
+    foldLoop = true;
+    Buffer b = buf(len + 0.15f);
+    Noise nz(66);
+    OnePole hp(3200, rate);
+    for (size_t i = 0; i < b.size(); ++i) {
+      float t = float(i) / float(rate);
+      b[i] = hp.High(nz.Next()) * (0.8f + 0.2f * std::sin(kTau * 7 * t));
+    }
+    return b;
+  }
+  if (auto it = Tunes().find(name); it != Tunes().end()) return Music(rate, it->second, len);
+  return {};
+}
+
+// Loudness by kind, so a click is not as loud as an explosion.
+float LevelOf(std::string_view name) {
+  if (name.substr(0, 5) == "music") return 0.55f;
+  if (name == "ui click2" || name == "click" || name == "back btn") return 0.5f;
+  if (name == "engine idle" || name == "boost" || name == "nos") return 0.6f;
+  if (name == "crowd cheering" || name == "clap") return 0.6f;
+  return 0.8f;
+}
+
+}  // namespace
+
+const MusicStyle* ClipSynth::StyleOf(std::string_view name) {
+  static std::map<std::string, MusicStyle, std::less<>> styles = [] {
+    std::map<std::string, MusicStyle, std::less<>> m;
+    for (const auto& [n, t] : Tunes()) m[n] = {t.bpm, t.bars};
+    return m;
+  }();
+  auto it = styles.find(name);
+  return it == styles.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const Pcm> ClipSynth::Make(std::string_view name, int rate) {
+  const SynthClipInfo* info = SynthClipLibrary::Find(name);
+  if (!info || rate <= 0) return nullptr;
+  const size_t frames = size_t(std::lround(double(info->length) * double(rate)));
+  bool fold = false;
+  Buffer b = Render(name, rate, info->length, fold);
+  if (fold) FoldLoop(b, frames);
+  b.resize(frames, 0.0f);
+  if (!info->loops && frames > 64) {
+    // A short fade at the end, so one-shots never stop on a click.
+    const size_t fade = std::min<size_t>(frames / 4, size_t(rate / 200));
+    for (size_t i = 0; i < fade; ++i) b[frames - 1 - i] *= float(i) / float(fade);
+  }
+  float peak = 0;
+  for (float v : b) peak = std::max(peak, std::fabs(v));
+  const float gain = peak > 1e-6f ? LevelOf(name) / peak : 0.0f;
+  auto pcm = std::make_shared<Pcm>();
+  pcm->rate = rate;
+  pcm->loops = info->loops;
+  pcm->samples.resize(frames);
+  for (size_t i = 0; i < frames; ++i) pcm->samples[i] = int16_t(std::lround(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
+  return pcm;
+}
+
+}  // namespace rr

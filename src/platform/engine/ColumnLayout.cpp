@@ -1,0 +1,35 @@
+#include "platform/engine/ColumnLayout.hpp"
+
+#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/UiRect.hpp"
+
+namespace rr {
+
+void ColumnLayout::LateUpdate() { Arrange(); }
+
+void ColumnLayout::Arrange() {
+  float y = paddingTop;
+  for (SceneObject* child : Owner().transform.Children()) {
+    if (!child->ActiveSelf()) continue;
+    UiRect* r = child->GetComponent<UiRect>();
+    if (!r) continue;
+    const float height = r->Height();
+    // Full width between the paddings, hanging from the top edge.
+    r->anchorMin = {0, 1};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->sizeDelta = {-(paddingLeft + paddingRight), height};
+    r->anchoredPosition = {(paddingLeft - paddingRight) * 0.5f, -y};
+    y += height + spacing;
+  }
+}
+
+void ColumnLayout::Reflect(TypeBuilder<ColumnLayout>& t) {
+  t.Field("spacing", &ColumnLayout::spacing)
+      .Field("paddingTop", &ColumnLayout::paddingTop)
+      .Field("paddingLeft", &ColumnLayout::paddingLeft)
+      .Field("paddingRight", &ColumnLayout::paddingRight)
+      .Op("Arrange", &ColumnLayout::Arrange);
+}
+
+}  // namespace rr

@@ -1,0 +1,27 @@
+// Stacks the active children of a UI element from the top down, each at its own height, with
+// `spacing` between them and `padding` around them (a task list, a menu column). Children are
+// laid out in sibling order after every frame's updates, so rows added during a frame line up
+// before anything is drawn.
+#pragma once
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Math.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+
+namespace rr {
+
+class ColumnLayout : public Component {
+ public:
+  float spacing = 4;
+  float paddingTop = 0;
+  float paddingLeft = 0;
+  float paddingRight = 0;
+
+  void LateUpdate() override;
+  // Lays the children out now.
+  void Arrange();
+
+  static void Reflect(TypeBuilder<ColumnLayout>& t);
+};
+
+}  // namespace rr

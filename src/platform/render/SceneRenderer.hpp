@@ -1,0 +1,125 @@
+// Draws the 3D scene of a world as the main camera sees it.
+//
+// Meshes: every active, enabled MeshRenderer with its shown material (its own copy when it has
+// one). Materials give "_Color" (tint), "_MainTex" (texture, mesh UVs), "_EmissionColor" and
+// "_Glossiness"; the shader name picks the look: "unlit" (no light), "transparent" (blended,
+// drawn after the rest, far to near), "ground"/"terrain" (the procedural ground texture), anything
+// else lit. Plain lit surfaces get a fine world-space grain, boxes and ramps thin dark outlines
+// along their faces' edges, ramps warning stripes; a flat box or plane wider than 40 m both ways
+// that names no texture is drawn as ground. Instances are grouped by shape, look and texture, and
+// each group is one instanced draw.
+//
+// Light: the first directional Light is the sun, the second the moon (their colour times their
+// intensity, shining along their forward axis); with none, a default sun. The sun casts shadows
+// (a depth map fitted around where the camera looks) when its `shadows` is on, onto surfaces that
+// receive them. Ambient light comes from the scene's SkySettings.
+//
+// Sky: the SkySettings' sky material gives "_SkyColor" (zenith; or "_Color"), "_HorizonColor" and
+// "_GroundColor"; without a sky material the camera's background colour is the zenith. Soft
+// clouds and the sun's glow are drawn over it. Fog: SkySettings.fog with its colour and density
+// (exponential squared); without fog a faint haze towards the horizon colour gives depth.
+//
+// Particles: every ParticleSystem's particles as camera-facing soft spots, blended. World-space
+// canvases: drawn through the callback, depth-tested into the scene.
+#pragma once
+
+#include "platform/engine/Math.hpp"
+#include "platform/render/GpuMeshCache.hpp"
+#include "platform/render/ShaderProgram.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rr {
+
+class World;
+class Camera;
+class TextureCache;
+class MeshRenderer;
+
+struct SkyColors {
+  Color zenith, horizon, ground;
+};
+
+struct SceneStats {
+  int batches = 0;
+  int instances = 0;
+  int particles = 0;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(TextureCache& textures, std::string& why);
+  // Clears and draws the scene into the bound framebuffer. `worldCanvases` draws the
+  // world-space canvases with the view-projection matrix it is given.
+  void Draw(World& world, int width, int height, const std::function<void(const Mat4&)>& worldCanvases);
+
+  // The sky of the current scene as drawn (the smoke test compares screenshots with it).
+  static SkyColors SkyOf(World& world);
+  const SceneStats& Stats() const { return stats_; }
+  bool shadows = true;
+
+ private:
+  enum class Look { Lit, Ground, Ramp, Unlit, Transparent };
+  struct BatchKey {
+    MeshShape shape;
+    Look look;
+    unsigned texture;
+    bool receiveShadows;
+    bool operator<(const BatchKey& o) const {
+      if (look != o.look) return look < o.look;
+      if (shape != o.shape) return shape < o.shape;
+      if (texture != o.texture) return texture < o.texture;
+      return receiveShadows < o.receiveShadows;
+    }
+  };
+  struct Item {
+    BatchKey key;
+    MeshInstance instance;
+    bool castShadows;
+    float distance;
+  };
+  struct Batch {
+    BatchKey key;
+    size_t first = 0, count = 0;
+  };
+
+  void Collect(World& world, Vec3 eye);
+  void BuildBatches();
+  void ShadowPass(const Mat4& lightViewProj);
+  void DrawBatches(bool transparent);
+  void DrawSky(const Mat4& viewProj, Vec3 eye, const SkyColors& sky, Vec3 sunDir, Color sunColor);
+  void DrawParticles(World& world, const Mat4& viewProj, Vec3 right, Vec3 up);
+  Mat4 FitShadow(Vec3 sunDir, Vec3 focus) const;
+
+  TextureCache* textures_ = nullptr;
+  GpuMeshCache meshes_;
+  ShaderProgram lit_, depth_, sky_, particles_;
+  unsigned emptyVao_ = 0;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 2048;
+  float shadowRadius_ = 40;
+  std::vector<Item> items_;
+  std::vector<MeshInstance> instances_;
+  std::vector<Batch> batches_;  // opaque ones first, then the transparent ones
+  size_t firstTransparent_ = 0;
+  std::vector<MeshInstance> shadowInstances_;
+  std::vector<Batch> shadowBatches_;
+  std::vector<MeshInstance> particleInstances_;
+  struct ParticleClock {
+    int64_t newestBorn = -1;
+    int64_t sinceUs = 0;
+    uint64_t seenFrame = 0;
+  };
+  std::map<const void*, ParticleClock> particleClocks_;
+  SceneStats stats_;
+};
+
+}  // namespace rr

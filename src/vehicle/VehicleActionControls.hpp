@@ -1,0 +1,27 @@
+// The truck's trick controls as named control actions: "boost", "nos", "spin" and "reset".
+//
+// It sits with the level manager in the gameplay scene, so one set of controls and one pair of
+// force values serve whichever truck the player chose, and the boost and the spin go through
+// the manager's own truck actions (the spin trick's boost, delay, clap and cooldown). Each press
+// acts once: boost is the manager's BoostVehicle(`boostForce`), nos its Nos(), spin its
+// Rotate360Vehicle(`spinBoostForce`), and reset the truck's own stuck reset (VehiclePlayer's
+// ResetVehicle: 2 m up, upright, stopped). Presses count only while the level's truck is
+// switched on, so nothing fires before the level starts.
+#pragma once
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+
+class LevelManager;
+
+class VehicleActionControls : public rr::Component {
+ public:
+  // The manager whose truck the controls act on; the scene's level manager when left empty.
+  rr::Ref<LevelManager> levelManager;
+  float boostForce = 150;
+  float spinBoostForce = 100;
+
+  void Update() override;
+
+  static void Reflect(rr::TypeBuilder<VehicleActionControls>& t);
+};

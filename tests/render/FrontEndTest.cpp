@@ -1,0 +1,138 @@
+// The desktop front end's handling of the window's events, fed as SDL events on the offscreen
+// driver: minimising suspends and restoring resumes the application, losing the focus halts the
+// frame loop (and tells the audio) without touching the time scale, F12 writes a screenshot
+// into the data folder, F1 opens the inspector, and a click on an open drop-down's list picks
+// the option under it.
+#include "platform/engine/Canvas.hpp"
+#include "platform/engine/Clock.hpp"
+#include "platform/engine/Dropdown.hpp"
+#include "platform/engine/Image.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/UiRect.hpp"
+#include "platform/render/DesktopFrontEnd.hpp"
+#include "support/TestWorld.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace rr::test {
+namespace {
+
+class SuspendNotes : public Component {
+ public:
+  std::vector<bool> notes;
+  void OnSuspend(bool s) override { notes.push_back(s); }
+  static void Reflect(TypeBuilder<SuspendNotes>&) {}
+};
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Instance().Add<SuspendNotes>("SuspendNotes");
+    FrontEndOptions fo;
+    fo.window.width = 640;
+    fo.window.height = 360;
+    fo.window.vsync = false;
+    std::string why;
+    fe = DesktopFrontEnd::Open(t.world(), fo, why);
+    ASSERT_NE(fe, nullptr) << why << " (run with SDL_VIDEODRIVER=offscreen)";
+    fe->onHalt = [this](bool h) { halts.push_back(h); };
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(fe->Window().Handle());
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(fe->PumpEvents());
+  }
+  void KeyPress(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(fe->PumpEvents());
+  }
+
+  TestWorld t;
+  std::unique_ptr<DesktopFrontEnd> fe;
+  std::vector<bool> halts;
+};
+
+TEST_F(FrontEndTest, MinimisingSuspendsAndLosingTheFocusHalts) {
+  SuspendNotes* notes = t.Create("Ads")->AddComponent<SuspendNotes>();
+  Clock::SetScale(0.5f);
+  Window(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_TRUE(fe->Halted());
+  Window(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_FALSE(fe->Halted());
+  EXPECT_EQ(notes->notes, (std::vector<bool>{true, false}));
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_TRUE(fe->Halted());
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(fe->Halted());
+  EXPECT_EQ(notes->notes.size(), 2u);  // focus is not the application's suspend
+  EXPECT_EQ(halts, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(Clock::Scale(), 0.5f);  // the game's time scale is its own
+  // With pausing off, an unfocused window keeps running.
+  fe->SetPauseWhenUnfocused(false);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(fe->Halted());
+}
+
+TEST_F(FrontEndTest, FunctionKeysScreenshotAndInspect) {
+  t.Step();
+  KeyPress(SDLK_F12);
+  int shots = 0;
+  for (const auto& f : std::filesystem::directory_iterator(t.world().DataDir()))
+    if (f.path().filename().string().rfind("screenshot-", 0) == 0 && f.path().extension() == ".png") ++shots;
+  EXPECT_EQ(shots, 1);
+  EXPECT_EQ(t.log().CountPrefix("Screenshot saved to " + t.world().DataDir()), 1);
+  EXPECT_FALSE(fe->InspectorOpen());
+  KeyPress(SDLK_F1);
+  EXPECT_TRUE(fe->InspectorOpen());
+  t.Step(2);  // the inspector draws with the frame
+  KeyPress(SDLK_F1);
+  EXPECT_FALSE(fe->InspectorOpen());
+  // The function keys are the front end's: the game never sees them.
+  EXPECT_FALSE(t.world().Input().Held("F1"));
+}
+
+TEST_F(FrontEndTest, AClickOnAnOpenListChoosesTheOption) {
+  SceneObject* canvas = t.Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* o = t.Create("Fps", canvas);
+  UiRect* r = o->AddComponent<UiRect>();
+  r->sizeDelta = {300, 60};
+  o->AddComponent<Image>();
+  Dropdown* d = o->AddComponent<Dropdown>();
+  d->AddOptions({"30", "60", "120"});
+  d->Open();
+  t.Step();  // drawn once: the list's rows are known
+  // 640 x 360 is a third of 1920 x 1080: the drop-down is 100 x 20 pixels at the centre, the
+  // rows below it 20 pixels each. The third row's middle is 60 pixels below the centre.
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 320;
+  e.button.y = 180 + 60;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  ASSERT_TRUE(fe->PumpEvents());
+  EXPECT_EQ(d->value, 2);
+  EXPECT_FALSE(d->IsOpen());
+  t.Step(2);
+  EXPECT_FALSE(t.world().Input().Held("MouseLeft"));
+  EXPECT_FALSE(d->IsOpen());  // the swallowed release did not reach the drop-down
+}
+
+}  // namespace
+}  // namespace rr::test
