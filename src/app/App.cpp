@@ -5,7 +5,9 @@
 #include "core/SavedProgress.hpp"
 #include "ads/AdsTypes.hpp"
 #include "audio/AudioTypes.hpp"
+#include "gameplay/Autopilot.hpp"
 #include "gameplay/GameplayTypes.hpp"
+#include "gameplay/StateHash.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/MenusTypes.hpp"
 #include "presentation/PresentationTypes.hpp"
@@ -18,6 +20,7 @@
 #include "platform/engine/ScriptRunner.hpp"
 #include "platform/engine/UiEventSystem.hpp"
 #include "platform/engine/World.hpp"
+#include "platform/audio/AudioPlatformTypes.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
@@ -128,6 +131,7 @@ void App::RegisterAllTypes() {
   rr::RegisterEngineTypes();
   rr::RegisterPhysicsTypes();
   rr::RegisterVehicleTypes();
+  rr::RegisterAudioPlatformTypes();
   // Lower subsystems first: their classes are the bases and collaborators of the later ones.
   RegisterAudioTypes();
   RegisterAdsTypes();
@@ -159,6 +163,7 @@ int App::Run(int argc, char** argv) {
   std::vector<std::string> setPrefs;
   std::string windowed, screenshotFile;
   bool fullscreen = false, noVsync = false, noFocusPause = false, noSound = false;
+  bool autopilot = false;
   int targetFps = 0;
   cli.add_flag("--headless", headless, "Run without a window or sound, on the virtual clock");
   cli.add_option("--windowed", windowed, "Window size WxH (default 1280x720)");
@@ -175,6 +180,7 @@ int App::Run(int argc, char** argv) {
   cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) real time")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", scriptFile, "Play a script of timed steps (see README)");
+  cli.add_flag("--autopilot", autopilot, "Play the level hands-off: start it and drive the truck along its route");
   cli.add_option("--data-dir", dataDir, "Folder for saved progress, logs and screenshots");
   cli.add_option("--assets", assetsDir, "Assets folder (found next to the program by default)");
   cli.add_option("--seed", seed, "Seed of the random source");
@@ -264,8 +270,7 @@ int App::Run(int argc, char** argv) {
     std::string why;
     frontEnd = rr::DesktopFrontEnd::Open(world, fo, why);
     if (!frontEnd)
-      return Usage("cannot open the game's window: " + why +
-                   " (run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a display)");
+      return Usage("cannot open the game's window: " + why + "; or run with --headless");
     rr::SdlMixerBackend* audio = nullptr;
     if (!noSound) {
       audio = rr::SdlMixerBackend::Install(world, why);
@@ -276,10 +281,17 @@ int App::Run(int argc, char** argv) {
   }
 
   if (!world.Scenes().LoadNow(scene)) return 2;
+  if (autopilot) {
+    rr::SceneObject* pilot = world.CreateObject("Autopilot");
+    pilot->KeepAcrossScenes();
+    // A headless run ends once the level is over; a window stays open for the player.
+    pilot->AddComponent<Autopilot>()->quitWhenOver = headless;
+  }
 
   int64_t maxFrames = frames >= 0 ? frames : -1;
   int64_t endUs = seconds >= 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : -1;
-  if (maxFrames < 0 && endUs < 0 && !runner) endUs = 10'000'000;  // a bare run lasts 10 s
+  // A bare run lasts 10 s; an autopilot run until its level is over, at most 10 minutes.
+  if (maxFrames < 0 && endUs < 0 && !runner) endUs = autopilot ? 600'000'000 : 10'000'000;
 
   std::vector<double> frameMsList;
   if (frontEnd) frontEnd->Pacer().Reset();
@@ -345,8 +357,9 @@ int App::Run(int argc, char** argv) {
                             .c_str());
   else
     std::printf("%s\n", fmt::format("rigrun: {} frames of {} ms, {:.3f} s simulated, {:.3f} s wall, {:.3f} ms mean, "
-                                    "{:.3f} ms p95 per frame",
-                                    frameCount, frameMs, double(world.Clock().realUs) * 1e-6, wall, mean, p95)
+                                    "{:.3f} ms p95 per frame, state {}",
+                                    frameCount, frameMs, double(world.Clock().realUs) * 1e-6, wall, mean, p95,
+                                    StateHash::Text(StateHash::Of(world)))
                             .c_str());
   std::fflush(stdout);
   return exitCode;

@@ -2,6 +2,7 @@
 
 #include "gameplay/AssetDataScriptable.hpp"
 #include "gameplay/AssetManager.hpp"
+#include "gameplay/Autopilot.hpp"
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelData_Scriptable.hpp"
@@ -13,6 +14,15 @@
 #include "gameplay/Level_5.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
+#include "gameplay/TriggerManager.hpp"
+#include "gameplay/CoinPickManager.hpp"
+#include "gameplay/CoinsRotation.hpp"
+#include "gameplay/TriggerDM.hpp"
+#include "gameplay/HealthUp.hpp"
+#include "gameplay/Pick_DropLocationManager.hpp"
+#include "gameplay/PlayerManager.hpp"
+#include "gameplay/Player.hpp"
+#include "gameplay/GameManager.hpp"
 
 void RegisterGameplayTypes() {
   auto& r = rr::TypeRegistry::Instance();
@@ -29,4 +39,14 @@ void RegisterGameplayTypes() {
   r.Add<Level_4>("Level_4");
   r.Add<Level_5>("Level_5");
   r.Add<CutsceneManager>("CutsceneManager");
+  r.Add<Autopilot>("Autopilot");
+  r.Add<TriggerManager>("TriggerManager");
+  r.Add<CoinPickManager>("CoinPickManager");
+  r.Add<CoinsRotation>("CoinsRotation");
+  r.Add<TriggerDM>("TriggerDM");
+  r.Add<HealthUp>("HealthUp");
+  r.Add<Pick_DropLocationManager>("Pick_DropLocationManager");
+  r.Add<PlayerManager>("PlayerManager");
+  r.Add<Player>("Player");
+  r.Add<GameManager>("GameManager");
 }

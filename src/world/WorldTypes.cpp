@@ -2,8 +2,12 @@
 
 #include "platform/engine/TypeRegistry.hpp"
 #include "world/VehicleOpponentManager.hpp"
+#include "world/DestructionEffect.hpp"
+#include "world/ExplostionEffects.hpp"
 
 void RegisterWorldTypes() {
   auto& r = rr::TypeRegistry::Instance();
   r.Add<VehicleOpponentManager>("VehicleOpponentManager");
+  r.Add<DestructionEffect>("DestructionEffect");
+  r.Add<ExplostionEffects>("ExplostionEffects");
 }

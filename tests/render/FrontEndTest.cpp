@@ -1,7 +1,7 @@
 // The desktop front end's handling of the window's events, fed as SDL events on the offscreen
 // driver: minimising suspends and restoring resumes the application, losing the focus halts the
 // frame loop (and tells the audio) without touching the time scale, F12 writes a screenshot
-// into the data folder, F1 opens the inspector, and a click on an open drop-down's list picks
+// into the data folder, F1 opens the inspector, F11 and Alt+Enter switch fullscreen, and a click on an open drop-down's list picks
 // the option under it.
 #include "platform/engine/Canvas.hpp"
 #include "platform/engine/Clock.hpp"
@@ -101,8 +101,16 @@ TEST_F(FrontEndTest, FunctionKeysScreenshotAndInspect) {
   t.Step(2);  // the inspector draws with the frame
   KeyPress(SDLK_F1);
   EXPECT_FALSE(fe->InspectorOpen());
-  // The function keys are the front end's: the game never sees them.
+  // Alt+Enter switches fullscreen like F11.
+  EXPECT_FALSE(fe->Window().IsFullscreen());
+  KeyPress(SDLK_RETURN, KMOD_LALT);
+  EXPECT_TRUE(fe->Window().IsFullscreen());
+  KeyPress(SDLK_F11);
+  EXPECT_FALSE(fe->Window().IsFullscreen());
+  // The front end's keys are its own: the game never sees them.
+  t.Step();
   EXPECT_FALSE(t.world().Input().Held("F1"));
+  EXPECT_FALSE(t.world().Input().Held("Return"));
 }
 
 TEST_F(FrontEndTest, AClickOnAnOpenListChoosesTheOption) {

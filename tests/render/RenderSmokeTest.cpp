@@ -6,10 +6,15 @@
 //
 // The scene and its objects are parameters (environment variables, set by tests/CMakeLists):
 //   RR_SMOKE_SCENE  scene name from assets/build.json            (testtrack)
-//   RR_SMOKE_TRUCK  path of the truck object                      (Truck)
+//   RR_SMOKE_TRUCK  path of the truck object; empty: the player-driven truck (Truck)
 //   RR_SMOKE_GROUND path of an object drawn with the ground's material (Ground)
 //   RR_SMOKE_LABEL  path of a label to check; empty: the test adds a clock label of its own
+//   RR_SMOKE_LEVEL  the selected level number (as rigrun's --level), when set
+//   RR_SMOKE_PREFS  saved values before the scene loads, "KEY=KIND:VALUE" separated by ";"
+//   RR_SMOKE_CLICK  path of a button clicked once the scene has loaded (an objectives panel's)
 //   RR_SMOKE_OUT    folder to keep the pictures in (a temporary one otherwise)
+#include "core/SavedProgress.hpp"
+#include "menus/LevelsUiManager.hpp"
 #include "platform/engine/Camera.hpp"
 #include "platform/engine/Canvas.hpp"
 #include "platform/engine/Image.hpp"
@@ -20,6 +25,7 @@
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "platform/render/PngFile.hpp"
 #include "platform/render/SceneRenderer.hpp"
+#include "platform/vehicle/VehicleController.hpp"
 #include "support/TempDir.hpp"
 #include "support/TestWorld.hpp"
 
@@ -103,7 +109,23 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   std::string why;
   auto fe = DesktopFrontEnd::Open(t.world(), fo, why);
   ASSERT_NE(fe, nullptr) << why << " (run with SDL_VIDEODRIVER=offscreen)";
+  for (std::string prefs = Param("RR_SMOKE_PREFS", ""); !prefs.empty();) {
+    size_t end = prefs.find(';');
+    std::string p = prefs.substr(0, end);
+    prefs = end == std::string::npos ? "" : prefs.substr(end + 1);
+    size_t eq = p.find('='), colon = p.find(':', eq == std::string::npos ? 0 : eq);
+    ASSERT_TRUE(eq != std::string::npos && colon != std::string::npos) << "RR_SMOKE_PREFS: " << p;
+    std::string key = p.substr(0, eq), kind = p.substr(eq + 1, colon - eq - 1), value = p.substr(colon + 1);
+    if (kind == "int") SavedProgress::SetInt(key, std::stoi(value));
+    else if (kind == "float") SavedProgress::SetFloat(key, std::stof(value));
+    else SavedProgress::SetString(key, value);
+  }
+  if (int level = std::atoi(Param("RR_SMOKE_LEVEL", "0").c_str()); level > 0) LevelsUiManager::levelNo = level;
   ASSERT_TRUE(t.world().Scenes().LoadNow(scene)) << scene;
+  if (std::string click = Param("RR_SMOKE_CLICK", ""); !click.empty()) {
+    t.Advance(1.0);
+    ASSERT_TRUE(t.Click(click, &why)) << click << ": " << why;
+  }
   if (labelPath.empty()) {
     // A clock label like the HUD's, at the top of a screen-space canvas.
     SceneObject* hud = t.Create("SmokeHud");
@@ -123,7 +145,11 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   }
   t.Advance(3.0);
 
-  SceneObject* truck = t.Find(truckPath);
+  SceneObject* truck = nullptr;
+  if (!truckPath.empty()) truck = t.Find(truckPath);
+  else
+    for (VehicleController* v : t.world().FindObjectsOfType<VehicleController>())
+      if (v->playerControlled && !truck) truck = &v->Owner();
   SceneObject* ground = t.Find(groundPath);
   SceneObject* label = t.Find(labelPath);
   ASSERT_NE(truck, nullptr) << truckPath;
@@ -221,7 +247,7 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
 
   // 4. Ground: a patch beside the truck has the hue of the ground's material.
   Vec3 lo, hi;
-  MeshRenderer* gr = ground->GetComponent<MeshRenderer>();
+  MeshRenderer* gr = ground->GetComponentInChildren<MeshRenderer>();
   ASSERT_NE(gr, nullptr);
   gr->WorldBounds(lo, hi);
   Vec3 tp = truck->transform.Position();

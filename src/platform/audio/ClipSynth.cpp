@@ -351,6 +351,14 @@ Buffer Render(std::string_view name, int rate, float len, bool& foldLoop) {
   }
   if (name == "coin up") return Chime(rate, len, {{0.0f, 987.8f}, {0.08f, 1318.5f}});
   if (name == "coin") return Chime(rate, len, {{0.0f, 1568.0f}});
+  if (name == "coins count") {
+    // Ticks of a counter running up, quickening and rising, then a last bright ding.
+    std::vector<std::pair<float, float>> ticks;
+    float at = 0;
+    for (int i = 0; at < 0.85f; ++i, at += 0.075f - 0.003f * float(std::min(i, 12))) ticks.push_back({at, 1760.0f + 40.0f * float(i)});
+    ticks.push_back({0.9f, 2637.0f});
+    return Chime(rate, len, ticks);
+  }
   if (name == "checkpoint") return Chime(rate, len, {{0.0f, 1046.5f}, {0.11f, 1568.0f}, {0.22f, 2093.0f}});
   if (name == "alert") return Beeps(rate, len, 880, {0.0f, 0.5f}, 0.16f);
   if (name == "alert2") return Beeps(rate, len, 1320, {0.0f, 0.25f}, 0.11f);
@@ -427,6 +435,35 @@ Buffer Render(std::string_view name, int rate, float len, bool& foldLoop) {
     for (size_t i = 0; i < b.size(); ++i) {
       float t = float(i) / float(rate);
       b[i] = hp.High(nz.Next()) * (0.8f + 0.2f * std::sin(kTau * 7 * t));
+    }
+    return b;
+  }
+  if (name == "ambience wind" || name == "ambience birds") {
+    foldLoop = true;
+    Buffer b = buf(len + 0.5f);
+    Noise nz(name == "ambience wind" ? 81u : 82u);
+    OnePole lo(400, rate), hi(90, rate);
+    for (size_t i = 0; i < b.size(); ++i) {
+      float t = float(i) / float(rate);
+      // Gusts: the band of the wind opens and closes with slow, uneven swells.
+      float gust = 0.55f + 0.3f * std::sin(kTau * 0.125f * t) + 0.15f * std::sin(kTau * 0.31f * t + 1.3f);
+      lo.Set(250 + 650 * gust, rate);
+      float x = nz.Next();
+      b[i] = (lo.Low(x) - hi.Low(x)) * gust * (name == "ambience wind" ? 2.2f : 0.5f);
+    }
+    if (name == "ambience birds") {
+      // Chirps: quick falling and rising whistles in small flurries.
+      Noise pick(83);
+      for (int c = 0; c < 26; ++c) {
+        float at = (pick.Next() * 0.5f + 0.5f) * (len - 0.3f);
+        float f0 = 2600 + 1800 * (pick.Next() * 0.5f + 0.5f), f1 = f0 * (pick.Next() > 0 ? 1.35f : 0.7f);
+        float dur = 0.05f + 0.08f * (pick.Next() * 0.5f + 0.5f);
+        for (int k = 0; k < 1 + int((pick.Next() * 0.5f + 0.5f) * 3); ++k)
+          AddAt(b, rate, at + float(k) * (dur + 0.04f), dur, true, [=](float t) {
+            float f = f0 + (f1 - f0) * t / dur;
+            return std::sin(kTau * f * t) * std::sin(kTau * 0.5f * t / dur) * 0.5f;
+          });
+      }
     }
     return b;
   }

@@ -12,6 +12,7 @@ const std::vector<SynthClipInfo>& SynthClipLibrary::All() {
       {"back btn", 0.16f, false, ""},
       {"coin up", 0.55f, false, ""},
       {"coin", 0.4f, false, ""},
+      {"coins count", 1.2f, false, ""},
       {"checkpoint", 0.8f, false, ""},
       {"alert", 1.0f, true, ""},
       {"alert2", 0.5f, true, ""},
@@ -27,6 +28,8 @@ const std::vector<SynthClipInfo>& SynthClipLibrary::All() {
       {"crash", 0.9f, false, ""},
       {"boost", 2.0f, true, ""},
       {"nos", 1.0f, true, ""},
+      {"ambience birds", 8.0f, true, ""},
+      {"ambience wind", 8.0f, true, ""},
       // Music: whole bars at each tune's tempo, so the loops close on the beat.
       {"music gameplay 1", 8.0f * 4.0f * 60.0f / 128.0f, true, "gameplay"},
       {"music gameplay 2", 8.0f * 4.0f * 60.0f / 140.0f, true, "gameplay"},

@@ -6,9 +6,11 @@
 // lengths only; no samples are made there).
 //
 // Clips: the sound keys of the game ("ui click2", "click", "back btn", "coin up", "coin",
+// "coins count" (a counter running up),
 // "checkpoint", "alert", "alert2", "level win", "level fail", "crowd cheering", "clap",
 // "engine idle", "truck engine starting", "truck accelerator sound", "sci-fi loading effect",
-// "explosion", "crash", "boost", "nos") and music loops for the four playlists ("music
+// "explosion", "crash", "boost", "nos"), two ambience loops ("ambience birds", "ambience wind")
+// and music loops for the four playlists ("music
 // gameplay 1" to "3", "music menu 1" and "2", "music cutscene 1" and "2", "music loading 1").
 #pragma once
 

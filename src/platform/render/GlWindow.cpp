@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 namespace rr {
 
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& o, std::string& why) {
@@ -14,6 +16,15 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& o, std::string& wh
   }
   std::unique_ptr<GlWindow> w(new GlWindow());
   w->ownsVideo_ = true;
+  // SDL falls back to drawing offscreen by itself when there is no display; a player would see
+  // nothing, so that is only taken when asked for (SDL_VIDEODRIVER=offscreen).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    why = "no display (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to draw without one)";
+    return nullptr;
+  }
+  w->driver_ = driver ? driver : "?";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -40,7 +51,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& o, std::string& wh
   }
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  w->renderer_ = std::string(r ? r : "?") + ", OpenGL " + (v ? v : "?");
+  w->renderer_ = std::string(r ? r : "?") + ", OpenGL " + (v ? v : "?") + ", SDL video " + w->driver_;
   w->SetVsync(o.vsync);
   if (o.fullscreen) w->SetFullscreen(true);
   return w;

@@ -1,7 +1,8 @@
 // The game's window: an SDL window with an OpenGL 3.3 core context (the shaders stay within
 // what OpenGL ES 3 also offers). It can be resized, toggled to desktop fullscreen and back, and
 // swaps with vsync when asked. Works on any SDL video driver, including "offscreen", which gives
-// an EGL context without a display (tests and benchmarks use that).
+// an EGL context without a display (tests and benchmarks use that) — but only when asked for:
+// SDL's own fallback to it when no display answers is refused, since nobody would see the game.
 #pragma once
 
 #include <memory>
@@ -54,6 +55,7 @@ class GlWindow {
   bool vsync_ = false;
   bool ownsVideo_ = false;
   std::string renderer_;
+  std::string driver_;
 };
 
 }  // namespace rr

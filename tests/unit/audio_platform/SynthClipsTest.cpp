@@ -6,11 +6,14 @@
 #include "platform/engine/AssetCache.hpp"
 #include "platform/engine/AudioClip.hpp"
 #include "platform/engine/AudioSource.hpp"
+#include "platform/engine/SceneLoader.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace rr::test {
 namespace {
@@ -37,6 +40,29 @@ TEST(SynthClipsTest, DataRefersToThemByPathInAHeadlessWorld) {
   // A clip added twice keeps the first.
   SynthClipLibrary::AddTo(t.world().Assets());
   EXPECT_EQ(t.world().Assets().Find("audio/synth/coin up"), clip);
+}
+
+TEST(SynthClipsTest, TheGamesClipFilesWithoutSoundFilesAreSynthesisedAtTheirLength) {
+  // An AudioClip data file with no `file` plays the synthesised clip of its name, so the lengths
+  // must agree, or the model would end a sound before (or after) it is heard.
+  TestWorld t;
+  int checked = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(t.world().AssetsDir())) {
+    if (f.path().extension() != ".json") continue;
+    std::string rel = std::filesystem::relative(f.path(), t.world().AssetsDir()).string();
+    std::ifstream in(f.path());
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text.find("\"AudioClip\"") == std::string::npos) continue;
+    std::vector<std::string> errors;
+    auto clip = std::dynamic_pointer_cast<AudioClip>(SceneLoader::ReadDataAsset(rel, t.world().Assets(), errors));
+    ASSERT_NE(clip, nullptr) << rel;
+    if (!clip->file.empty()) continue;
+    const SynthClipInfo* info = SynthClipLibrary::Find(clip->Name());
+    ASSERT_NE(info, nullptr) << rel << " names no synthesised clip (\"" << clip->Name() << "\")";
+    EXPECT_NEAR(clip->length, info->length, 1e-3f) << rel;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(SynthClipsTest, EachClipIsItsLengthAudibleAndEndsCleanly) {

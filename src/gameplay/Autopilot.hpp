@@ -1,0 +1,60 @@
+// Plays the gameplay scene's level hands-off (rigrun --autopilot): a demo, a test driver, and
+// the proof that every course can be finished by driving alone.
+//
+// It waits for the level manager's objectives panel, lets it stand `readTime` seconds, and
+// presses its button through the UI's hit test, as a player's tap would. Once the truck is on,
+// it switches the controller's player controls off and gives the truck the kit's AIDriver with
+// the points of the level's "Route" (the children of the object named "Route" in the level
+// script's content, in order, at their world positions). From then on the truck moves by the
+// controller's inputs only; the level's own objects count its tasks.
+//
+// It logs what happens: the press, the drive, each task as it completes (the completion text
+// the pop-up shows, without its markup) and the end of the level. With `quitWhenOver` (headless
+// runs) it ends the run `quitDelay` seconds of real time after the complete or fail panel shows.
+// It lives on an object kept across scenes and starts over in each new gameplay scene.
+#pragma once
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Math.hpp"
+#include "platform/engine/Ref.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+#include "platform/vehicle/AIDriver.hpp"
+
+#include <vector>
+
+class LevelManager;
+
+class Autopilot : public rr::Component {
+ public:
+  float readTime = 1;        // seconds of real time the objectives stay up before the press
+  float cruiseSpeed = 72;    // km/h on the straights
+  float cornerSpeed = 25;    // km/h through sharp turns
+  bool quitWhenOver = false;
+  float quitDelay = 1;       // seconds of real time after the end panel shows
+
+  enum class Phase { WaitingForObjectives, Starting, Driving, Over };
+  Phase CurrentPhase() const { return phase_; }
+  rr::AIDriver* Driver() const { return driver_.Get(); }
+
+  void Update() override;
+
+  // The level's route: the world positions of the children of "Route" under the level
+  // script's object, in order; empty when the level has none.
+  static std::vector<rr::Vec3> LevelRoute();
+
+  static void Reflect(rr::TypeBuilder<Autopilot>& t);
+
+ private:
+  void PressObjectives(LevelManager& lm);
+  void TakeTheWheel(LevelManager& lm);
+  void ReportTasks();
+  void Restart();
+
+  rr::Ref<LevelManager> level_;
+  rr::Ref<rr::AIDriver> driver_;
+  Phase phase_ = Phase::WaitingForObjectives;
+  float timer_ = 0;
+  bool warned_ = false;
+  bool quit_ = false;
+  std::vector<bool> reported_;  // per running task: its completion has been logged
+};

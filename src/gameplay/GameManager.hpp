@@ -1,0 +1,26 @@
+// The gameplay HUD's controller: the handlers of the in-game buttons (pause, settings, home,
+// retry, the bus door, the ad buttons). For now it holds its data only; the handlers come with
+// the HUD. Until then `instance` stays null, and callers find the component in the scene and
+// test it before use.
+#pragma once
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+
+class PlayerManager;
+class LoadingManager;
+
+class GameManager : public rr::Component {
+ public:
+  static inline rr::Ref<GameManager> instance;
+  rr::Ref<rr::SceneObject> environmentGP;
+  rr::Ref<rr::SceneObject> gameplayPanel;
+  rr::Ref<rr::SceneObject> pausePanel;
+  rr::Ref<PlayerManager> playerManager;
+  rr::Ref<LoadingManager> loadingPanel;
+  rr::Ref<rr::SceneObject> loading_Panel;
+  int busDoors = 0;  // 0 closed, 1 open
+  bool firstTime = true;
+
+  static void Reflect(rr::TypeBuilder<GameManager>& t);
+};

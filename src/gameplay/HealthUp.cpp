@@ -1,0 +1,3 @@
+#include "gameplay/HealthUp.hpp"
+
+void HealthUp::Reflect(rr::TypeBuilder<HealthUp>&) {}

@@ -1,0 +1,3 @@
+#include "gameplay/Pick_DropLocationManager.hpp"
+
+void Pick_DropLocationManager::Reflect(rr::TypeBuilder<Pick_DropLocationManager>&) {}

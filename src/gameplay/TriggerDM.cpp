@@ -1,0 +1,24 @@
+#include "gameplay/TriggerDM.hpp"
+
+#include "platform/engine/SceneObject.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/RigidBody.hpp"
+
+namespace {
+constexpr float kSomeDelaySeconds = 5;
+
+// The collider's object or the object of the body it moves with carries the tag.
+bool Tagged(const rr::Collider& c, const char* tag) {
+  if (c.Owner().CompareTag(tag)) return true;
+  const rr::RigidBody* b = c.AttachedBody();
+  return b && b->Owner().CompareTag(tag);
+}
+}  // namespace
+
+void TriggerDM::OnZoneEnter(rr::Collider& other) {
+  if (Tagged(other, "Player")) Schedule("SomeDelay", kSomeDelaySeconds);
+}
+
+void TriggerDM::SomeDelay() {}
+
+void TriggerDM::Reflect(rr::TypeBuilder<TriggerDM>& t) { t.Op("SomeDelay", &TriggerDM::SomeDelay); }

@@ -1,0 +1,83 @@
+// A prop, obstacle or truck the player can smash: health that hits take away and heart pickups
+// give back, an optional world-space health bar with smoke and fire that follow the damage,
+// and a destruction sequence.
+//
+// Hits and hearts arrive through the object's trigger zone (TriggerManager): its scene events
+// call TakeDamage, and a "heart" entering the zone calls IncreaseHealth. With
+// useHealthBasedParticle a hit also plays the smoke at health 40 and below, the fire at 25 and
+// below, shows the bar and fills it to health / 100 (absolute values, whatever maxHealth is).
+// A hit that leaves health at or below 0 starts the sequence, and so does every later one.
+//
+// The sequence is a task, not a routine: it goes on while the component is switched off and
+// ignores the time scale. It plays the destruction sounds, switches the object's own colliders
+// off, raises onDestructionStart, plays the destruction particles, throws the loose pieces of
+// affectedObjects away from the object's position + destructionOffset with a random spin,
+// then waits (real time) as long as the longest particle system's duration, then, when the
+// object is to be removed, destroyDelay more before it removes the object; onDestructionEnd
+// follows. An object that is gone when a wait ends stops its sequence quietly.
+//
+// A prop is destroyed once as far as the level is concerned: onDestructionStart and
+// onDestructionEnd are raised by the first sequence only (the first to reach each point), so a
+// task counter wired to either counts the prop once; sequences restarted by further hits replay
+// the sounds, particles and blast without raising them again.
+#pragma once
+
+#include "platform/engine/Component.hpp"
+#include "platform/engine/Image.hpp"
+#include "platform/engine/Math.hpp"
+#include "platform/engine/ParticleSystem.hpp"
+#include "platform/engine/SceneEvent.hpp"
+#include "platform/engine/Task.hpp"
+#include "platform/engine/TypeRegistry.hpp"
+#include "platform/physics/RigidBody.hpp"
+
+#include <string>
+#include <vector>
+
+class DestructionEffect : public rr::Component {
+ public:
+  float maxHealth = 100;
+  float currentHealth = 100;  // maxHealth again when the component starts
+  float damageOnOneHit = 20;
+  float IncHealth = 20;
+  rr::Ref<rr::SceneObject> healthBarCanvas;  // hidden until the first hit
+  rr::Ref<rr::Image> healthBarSlider;        // a filled image
+  bool useHealthBasedParticle = false;
+  rr::Ref<rr::ParticleSystem> smokeParticle;
+  rr::Ref<rr::ParticleSystem> fireParticle;
+  bool can_destroyAfterDestruction = false;
+  float destroyDelay = 0;  // seconds of real time
+  float destructionRadius = 5;
+  float destructionForce = 50;
+  rr::Vec3 destructionOffset{0, 1, 0};  // world axes, from the object's position
+  std::vector<rr::Ref<rr::ParticleSystem>> destructionParticles;
+  bool destructionSound = false;
+  std::vector<std::string> destructionSoundKey;
+  std::vector<rr::Ref<rr::RigidBody>> affectedObjects;
+  rr::SceneEvent onDestructionStart;
+  rr::SceneEvent onDestructionEnd;
+
+  void OnStart() override;
+
+  void TakeDamage();
+  void IncreaseHealth();
+  // Starts the sequence and returns at once.
+  void TriggerDestruction();
+  // Removes the object at the end of the frame.
+  void Destroy();
+
+  // True once a sequence has started (and raised onDestructionStart).
+  bool DestructionStarted() const { return startRaised_; }
+
+  static void Reflect(rr::TypeBuilder<DestructionEffect>& t);
+
+ private:
+  void Init();
+  static rr::Task Sequence(rr::Ref<DestructionEffect> self);
+  void PlaySounds() const;
+  void ThrowPieces();
+  float LongestParticleDuration() const;
+
+  bool startRaised_ = false;
+  bool endRaised_ = false;
+};
