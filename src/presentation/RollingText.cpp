@@ -2,6 +2,7 @@
 
 #include "platform/engine/Random.hpp"
 #include "platform/engine/SceneObject.hpp"
+#include "presentation/RollingReveal.hpp"
 
 #include <algorithm>
 
@@ -25,23 +26,13 @@ rr::Routine RollingText::Roll() {
   auto show = [this](const std::string& s) {
     if (uiText) uiText->text = s;
   };
-  std::string current(target.size(), '_');
-  std::vector<bool> settled(target.size(), false);
-  for (size_t i = 0; i < target.size(); ++i)
-    if (!inSet(target[i])) {
-      current[i] = target[i];
-      settled[i] = true;
-    }
+  RollingReveal reveal(target, inSet);
   for (;;) {
-    bool done = true;
-    for (size_t i = 0; i < target.size(); ++i) {
-      if (settled[i]) continue;
+    bool done = reveal.Step([this](size_t) {
       const std::string& drawn = rollingChars[size_t(rr::Random::Range(0, int(rollingChars.size()) - 1))];
-      current[i] = drawn.empty() ? '_' : drawn[0];
-      if (current[i] == target[i]) settled[i] = true;
-      else done = false;
-    }
-    show(current);
+      return drawn.empty() ? '_' : drawn[0];
+    });
+    show(reveal.Current());
     if (done) {
       show(target);
       co_return;

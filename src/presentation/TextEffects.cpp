@@ -5,6 +5,7 @@
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Random.hpp"
 #include "platform/engine/SceneObject.hpp"
+#include "presentation/RollingReveal.hpp"
 
 #include <charconv>
 
@@ -122,26 +123,13 @@ rr::Routine TextEffects::Typing() {
 rr::Routine TextEffects::Rolling() {
   const std::string target = targetText;
   const bool numeric = IsInt32(target);
-  std::string current(target.size(), '_');
-  std::vector<bool> settled(target.size(), false);
-  // A character the set cannot draw would never settle: it shows as it is from the start.
-  for (size_t i = 0; i < target.size(); ++i)
-    if (!InRollingSet(target[i])) {
-      current[i] = target[i];
-      settled[i] = true;
-    }
+  RollingReveal reveal(target, [](char c) { return InRollingSet(c); });
   for (;;) {
-    bool done = true;
-    for (size_t i = 0; i < target.size(); ++i) {
-      if (settled[i]) continue;
-      char drawn = numeric && IsDigit(target[i])
-                       ? static_cast<char>(rr::Random::Range(48, 57))
-                       : RollingChars[static_cast<size_t>(rr::Random::Range(0, 93))][0];
-      current[i] = drawn;
-      if (drawn == target[i]) settled[i] = true;
-      else done = false;
-    }
-    Show(current);
+    bool done = reveal.Step([&](size_t i) {
+      return numeric && IsDigit(target[i]) ? static_cast<char>(rr::Random::Range(48, 57))
+                                           : RollingChars[static_cast<size_t>(rr::Random::Range(0, 93))][0];
+    });
+    Show(reveal.Current());
     if (done) {
       Show(target);
       co_return;

@@ -66,4 +66,41 @@ class ParticleSimulation {
   bool emitting_ = false;
 };
 
+// The emitter components (world and UI) author the same settings under the same field names;
+// these read them into the simulation's parameters and reflect them in one place.
+template <class Emitter>
+ParticleParams ParticleParamsOf(const Emitter& e, float rate, Vec3 origin, Vec3 direction) {
+  ParticleParams p;
+  p.duration = e.duration;
+  p.looping = e.looping;
+  p.rate = rate;
+  p.burst = e.burst;
+  p.lifetime = e.lifetime;
+  p.speed = e.speed;
+  p.size = e.size;
+  p.color = e.color;
+  p.gravity = e.gravity;
+  p.spread = e.spread;
+  p.maxParticles = e.maxParticles;
+  p.origin = origin;
+  p.direction = direction;
+  return p;
+}
+
+template <class Emitter, class Builder>
+Builder& ReflectParticleSettings(Builder& t) {
+  return t.Field("duration", &Emitter::duration)
+      .Field("looping", &Emitter::looping)
+      .Field("playOnEnable", &Emitter::playOnEnable)
+      .Field("burst", &Emitter::burst)
+      .Field("lifetime", &Emitter::lifetime)
+      .Field("speed", &Emitter::speed)
+      .Field("size", &Emitter::size)
+      .Field("color", &Emitter::color)
+      .Field("gravity", &Emitter::gravity)
+      .Field("spread", &Emitter::spread)
+      .Field("maxParticles", &Emitter::maxParticles)
+      .Field("seed", &Emitter::seed);
+}
+
 }  // namespace rr

@@ -6,21 +6,7 @@
 namespace rr {
 
 ParticleParams ParticleSystem::Params() const {
-  ParticleParams p;
-  p.duration = duration;
-  p.looping = looping;
-  p.rate = emissionRate;
-  p.burst = burst;
-  p.lifetime = lifetime;
-  p.speed = speed;
-  p.size = size;
-  p.color = color;
-  p.gravity = gravity;
-  p.spread = spread;
-  p.maxParticles = maxParticles;
-  p.origin = GetTransform().Position();
-  p.direction = GetTransform().Up();
-  return p;
+  return ParticleParamsOf(*this, emissionRate, GetTransform().Position(), GetTransform().Up());
 }
 
 void ParticleSystem::OnEnable() {
@@ -61,19 +47,8 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
-  t.Field("duration", &ParticleSystem::duration)
-      .Field("looping", &ParticleSystem::looping)
-      .Field("playOnEnable", &ParticleSystem::playOnEnable)
+  ReflectParticleSettings<ParticleSystem>(t)
       .Field("emissionRate", &ParticleSystem::emissionRate)
-      .Field("burst", &ParticleSystem::burst)
-      .Field("lifetime", &ParticleSystem::lifetime)
-      .Field("speed", &ParticleSystem::speed)
-      .Field("size", &ParticleSystem::size)
-      .Field("color", &ParticleSystem::color)
-      .Field("gravity", &ParticleSystem::gravity)
-      .Field("spread", &ParticleSystem::spread)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
-      .Field("seed", &ParticleSystem::seed)
       .Op("Play", &ParticleSystem::Play)
       .Op("Stop", &ParticleSystem::Stop)
       .Op("Clear", &ParticleSystem::Clear)

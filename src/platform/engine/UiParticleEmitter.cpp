@@ -22,22 +22,8 @@ Vec2 UiParticleEmitter::Origin() const {
 }
 
 ParticleParams UiParticleEmitter::Params() const {
-  ParticleParams p;
-  p.duration = duration;
-  p.looping = looping;
-  p.rate = rate;
-  p.burst = burst;
-  p.lifetime = lifetime;
-  p.speed = speed;
-  p.size = size;
-  p.color = color;
-  p.gravity = gravity;
-  p.spread = spread;
-  p.maxParticles = maxParticles;
   Vec2 o = Origin();
-  p.origin = {o.x, o.y, 0};
-  p.direction = {0, 1, 0};
-  return p;
+  return ParticleParamsOf(*this, rate, {o.x, o.y, 0}, {0, 1, 0});
 }
 
 void UiParticleEmitter::OnEnable() {
@@ -60,21 +46,10 @@ void UiParticleEmitter::Play() {
 }
 
 void UiParticleEmitter::Reflect(TypeBuilder<UiParticleEmitter>& t) {
-  t.Field("rate", &UiParticleEmitter::rate)
-      .Field("duration", &UiParticleEmitter::duration)
-      .Field("looping", &UiParticleEmitter::looping)
-      .Field("playOnEnable", &UiParticleEmitter::playOnEnable)
-      .Field("burst", &UiParticleEmitter::burst)
-      .Field("lifetime", &UiParticleEmitter::lifetime)
-      .Field("speed", &UiParticleEmitter::speed)
-      .Field("size", &UiParticleEmitter::size)
-      .Field("color", &UiParticleEmitter::color)
-      .Field("gravity", &UiParticleEmitter::gravity)
-      .Field("spread", &UiParticleEmitter::spread)
-      .Field("maxParticles", &UiParticleEmitter::maxParticles)
+  ReflectParticleSettings<UiParticleEmitter>(t)
+      .Field("rate", &UiParticleEmitter::rate)
       .Field("sprite", &UiParticleEmitter::sprite)
       .Field("anchor", &UiParticleEmitter::anchor)
-      .Field("seed", &UiParticleEmitter::seed)
       .Op("Play", &UiParticleEmitter::Play)
       .Op("Stop", &UiParticleEmitter::Stop)
       .Op("Clear", &UiParticleEmitter::Clear)
