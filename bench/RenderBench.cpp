@@ -5,13 +5,17 @@
 //                frozen after it has run 3 s, and swaps;
 //   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render.
 // After the runs it prints the frame rates and the ratio RenderScene / BareLoop.
-//   bench_render [--scene NAME] [--level N] [--set-pref KEY=KIND:VALUE] [benchmark flags]
-// The scene is testtrack by default; SDL_VIDEODRIVER is set to offscreen unless given.
+//   bench_render [--scene NAME] [--level N] [--set-pref KEY=KIND:VALUE] [--click PATH] [benchmark flags]
+// By default the level is stunt level 1 in the game scene (as `rigrun --scene game --level 1
+// --set-pref modeSelected=string:stunts`), started from its objectives panel, whose button is
+// clicked after 1 s (--click names another button; a path that is not there clicks nothing).
+// SDL_VIDEODRIVER is set to offscreen unless given.
 #include "app/App.hpp"
 #include "core/SavedProgress.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/SceneManager.hpp"
+#include "platform/engine/UiEventSystem.hpp"
 #include "platform/engine/World.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 
@@ -79,15 +83,19 @@ void FullFrame(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::string scene = "testtrack";
-  int level = -1;
-  std::vector<std::string> prefs;
+  std::string scene = "game", click = "Canvas/ObjectivesPanel/Window/StartButton";
+  int level = 1;
+  std::vector<std::string> prefs = {"modeSelected=string:stunts"};
+  bool ownPrefs = false;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--scene" && i + 1 < argc) scene = argv[++i];
     else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
-    else if (a == "--set-pref" && i + 1 < argc) prefs.push_back(argv[++i]);
+    else if (a == "--set-pref" && i + 1 < argc) {
+      if (!ownPrefs) prefs.clear(), ownPrefs = true;
+      prefs.push_back(argv[++i]);
+    } else if (a == "--click" && i + 1 < argc) click = argv[++i];
     else rest.push_back(argv[i]);
   }
   int n = int(rest.size());
@@ -124,8 +132,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_render: cannot load the scene %s\n", scene.c_str());
     return 1;
   }
+  world->Advance(1.0);
+  bool clicked = false;
+  if (rr::SceneObject* button = world->Find(click)) clicked = rr::UiEventSystem::Of(*world).ClickObject(*button, why);
   world->Advance(3.0);
-  std::printf("scene %s at 1280x720 on %s\n", scene.c_str(), frontEnd->Window().RendererName().c_str());
+  std::printf("scene %s (level %d%s) at 1280x720 on %s\n", scene.c_str(), level, clicked ? (", clicked " + click).c_str() : "",
+              frontEnd->Window().RendererName().c_str());
 
   benchmark::RegisterBenchmark("BareLoop", BareLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RenderScene", RenderScene)->UseRealTime()->Unit(benchmark::kMillisecond);

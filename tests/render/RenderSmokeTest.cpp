@@ -12,6 +12,8 @@
 //   RR_SMOKE_LEVEL  the selected level number (as rigrun's --level), when set
 //   RR_SMOKE_PREFS  saved values before the scene loads, "KEY=KIND:VALUE" separated by ";"
 //   RR_SMOKE_CLICK  path of a button clicked once the scene has loaded (an objectives panel's)
+//   RR_SMOKE_SHOW   paths of objects switched on before the run, separated by ";" (a clock box
+//                   that a level without a time limit keeps hidden)
 //   RR_SMOKE_OUT    folder to keep the pictures in (a temporary one otherwise)
 #include "core/SavedProgress.hpp"
 #include "menus/LevelsUiManager.hpp"
@@ -31,9 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace rr::test {
 namespace {
@@ -41,6 +46,16 @@ namespace {
 std::string Param(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string(fallback);
+}
+
+std::vector<std::string> Split(std::string list) {
+  std::vector<std::string> parts;
+  while (!list.empty()) {
+    size_t end = list.find(';');
+    parts.push_back(list.substr(0, end));
+    list = end == std::string::npos ? "" : list.substr(end + 1);
+  }
+  return parts;
 }
 
 struct Box {
@@ -52,6 +67,10 @@ struct Box {
 Box Clamp(Box b, const Image8& img) {
   return {std::clamp(b.x0, 0, img.width), std::clamp(b.y0, 0, img.height), std::clamp(b.x1, 0, img.width), std::clamp(b.y1, 0, img.height)};
 }
+
+Box ToBox(const Rect& r) { return {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.xMax())), int(std::ceil(r.yMax()))}; }
+
+bool Overlap(const Box& a, const Box& b) { return a.Area() > 0 && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 Color Mean(const Image8& img, Box b) {
   b = Clamp(b, img);
@@ -109,10 +128,7 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   std::string why;
   auto fe = DesktopFrontEnd::Open(t.world(), fo, why);
   ASSERT_NE(fe, nullptr) << why << " (run with SDL_VIDEODRIVER=offscreen)";
-  for (std::string prefs = Param("RR_SMOKE_PREFS", ""); !prefs.empty();) {
-    size_t end = prefs.find(';');
-    std::string p = prefs.substr(0, end);
-    prefs = end == std::string::npos ? "" : prefs.substr(end + 1);
+  for (const std::string& p : Split(Param("RR_SMOKE_PREFS", ""))) {
     size_t eq = p.find('='), colon = p.find(':', eq == std::string::npos ? 0 : eq);
     ASSERT_TRUE(eq != std::string::npos && colon != std::string::npos) << "RR_SMOKE_PREFS: " << p;
     std::string key = p.substr(0, eq), kind = p.substr(eq + 1, colon - eq - 1), value = p.substr(colon + 1);
@@ -125,6 +141,11 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   if (std::string click = Param("RR_SMOKE_CLICK", ""); !click.empty()) {
     t.Advance(1.0);
     ASSERT_TRUE(t.Click(click, &why)) << click << ": " << why;
+  }
+  for (const std::string& path : Split(Param("RR_SMOKE_SHOW", ""))) {
+    SceneObject* o = t.Find(path);
+    ASSERT_NE(o, nullptr) << "RR_SMOKE_SHOW: " << path;
+    o->SetActive(true);
   }
   if (labelPath.empty()) {
     // A clock label like the HUD's, at the top of a screen-space canvas.
@@ -221,23 +242,33 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   EXPECT_GT(textPixels, labelBox.Area() / 40) << "no text of the label's colour in its rectangle";
   EXPECT_GT(labelChanged, labelBox.Area() / 20);
 
-  // 3. Sky: boxes half-way between the horizon and the top of the picture are the sky's
-  //    colours (a cloud may cover one of them).
+  // 3. Sky: boxes between the horizon and the top of the picture, where no UI is drawn, are the
+  //    sky's colours (a cloud or a tall prop may cover some of them).
   const SkyColors sky = SceneRenderer::SkyOf(t.world());
   const Transform& ct = cam->GetTransform();
   Vec3 ahead = Normalize(Vec3{ct.Forward().x, 0, ct.Forward().z});
   const float horizonRow = cam->ToScreen(ct.Position() + ahead * 900.0f).y;
   ASSERT_LT(horizonRow, float(shown.height) - 40) << "the camera shows no sky";
-  const int skyRow = int((horizonRow + float(shown.height)) * 0.5f);
-  int skyOk = 0;
-  for (float across : {0.2f, 0.5f, 0.8f}) {
-    int x = int(across * float(shown.width));
-    Color c = Mean(shown, {x - 12, skyRow - 12, x + 12, skyRow + 12});
-    if (DistToSegment(c, sky.horizon, sky.zenith) < 0.12f) ++skyOk;
-    else std::printf("sky sample %.3f %.3f %.3f, sky from %.3f %.3f %.3f to %.3f %.3f %.3f\n", c.r, c.g, c.b, sky.horizon.r,
-                     sky.horizon.g, sky.horizon.b, sky.zenith.r, sky.zenith.g, sky.zenith.b);
+  std::vector<Box> ui;
+  for (Image* img : t.world().FindObjectsOfType<Image>())
+    if (img->color.a > 0.05f) ui.push_back(ToBox(UiRect::ScreenRectOf(img->Owner())));
+  for (Text* txt : t.world().FindObjectsOfType<Text>()) ui.push_back(ToBox(UiRect::ScreenRectOf(txt->Owner())));
+  int skyOk = 0, skyTried = 0;
+  for (float up : {0.5f, 0.75f}) {
+    const int row = int(horizonRow + (float(shown.height) - horizonRow) * up);
+    for (int i = 1; i < 10; ++i) {
+      const int x = shown.width * i / 10;
+      const Box b{x - 12, row - 12, x + 12, row + 12};
+      if (std::any_of(ui.begin(), ui.end(), [&](const Box& u) { return Overlap(u, b); })) continue;
+      ++skyTried;
+      Color c = Mean(shown, b);
+      if (DistToSegment(c, sky.horizon, sky.zenith) < 0.12f) ++skyOk;
+      else std::printf("sky sample at %d,%d: %.3f %.3f %.3f, sky from %.3f %.3f %.3f to %.3f %.3f %.3f\n", x, row, c.r, c.g,
+                       c.b, sky.horizon.r, sky.horizon.g, sky.horizon.b, sky.zenith.r, sky.zenith.g, sky.zenith.b);
+    }
   }
-  EXPECT_GE(skyOk, 2) << "the sky is not the sky's colours";
+  ASSERT_GE(skyTried, 4) << "the UI covers the sky";
+  EXPECT_GE(skyOk * 3, skyTried * 2) << skyOk << " of " << skyTried << " sky samples are the sky's colours";
 
   // 5. The health bar: green where it is full, red beyond, where the bar stands in the world.
   Vec3 barAt = bar->transform.Position();
@@ -245,26 +276,28 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   EXPECT_GT(full.g, full.r + 0.4f) << "the bar's filled part is not green";
   EXPECT_GT(empty.r, empty.g + 0.4f) << "the bar's empty part is not red";
 
-  // 4. Ground: a patch beside the truck has the hue of the ground's material.
+  // 4. Ground: a patch beside the truck, left or right of it (a prop may stand on one side),
+  //    has the hue of the ground's material.
   Vec3 lo, hi;
   MeshRenderer* gr = ground->GetComponentInChildren<MeshRenderer>();
   ASSERT_NE(gr, nullptr);
   gr->WorldBounds(lo, hi);
   Vec3 tp = truck->transform.Position();
-  Vec3 spot{tp.x, hi.y, tp.z};
-  spot = spot - ct.Right() * 7.0f;
-  Box gb = Around(*cam, spot, 15);
-  ASSERT_FALSE(truckBox.Contains((gb.x0 + gb.x1) / 2, (gb.y0 + gb.y1) / 2));
-  Color g = Mean(shown, gb);
-  Color m = gr->ShownMaterial()->GetColor("_Color");
+  const Color m = gr->ShownMaterial()->GetColor("_Color");
   auto chroma = [](Color c) {
     float s = c.r + c.g + c.b + 1e-6f;
     return Color{c.r / s, c.g / s, c.b / s, 1};
   };
-  EXPECT_LT(Dist(chroma(g), chroma(m)), 0.05f) << "ground " << g.r << " " << g.g << " " << g.b << " material " << m.r << " " << m.g << " " << m.b;
-  float bright = (g.r + g.g + g.b) / (m.r + m.g + m.b);
-  EXPECT_GT(bright, 0.5f);
-  EXPECT_LT(bright, 1.8f);
+  int groundOk = 0;
+  for (float side : {-1.0f, 1.0f}) {
+    Box gb = Around(*cam, Vec3{tp.x, hi.y, tp.z} + ct.Right() * (7.0f * side), 15);
+    ASSERT_FALSE(truckBox.Contains((gb.x0 + gb.x1) / 2, (gb.y0 + gb.y1) / 2));
+    Color g = Mean(shown, gb);
+    float bright = (g.r + g.g + g.b) / (m.r + m.g + m.b);
+    if (Dist(chroma(g), chroma(m)) < 0.05f && bright > 0.5f && bright < 1.8f) ++groundOk;
+    else std::printf("ground sample %.3f %.3f %.3f, material %.3f %.3f %.3f\n", g.r, g.g, g.b, m.r, m.g, m.b);
+  }
+  EXPECT_GE(groundOk, 1) << "the ground beside the truck is not the ground's colour";
 }
 
 }  // namespace
