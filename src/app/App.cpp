@@ -290,8 +290,10 @@ int App::Run(int argc, char** argv) {
 
   int64_t maxFrames = frames >= 0 ? frames : -1;
   int64_t endUs = seconds >= 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : -1;
-  // A bare run lasts 10 s; an autopilot run until its level is over, at most 10 minutes.
-  if (maxFrames < 0 && endUs < 0 && !runner) endUs = autopilot ? 600'000'000 : 10'000'000;
+  // A bare headless run lasts 10 s; an autopilot run until its level is over, at most 10 minutes
+  // (a script given with it only adds inputs along the way, it does not end the run). A window
+  // stays open until the player closes it.
+  if (headless && maxFrames < 0 && endUs < 0 && (!runner || autopilot)) endUs = autopilot ? 600'000'000 : 10'000'000;
 
   std::vector<double> frameMsList;
   if (frontEnd) frontEnd->Pacer().Reset();

@@ -13,6 +13,8 @@
 #include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -21,6 +23,23 @@ namespace {
 constexpr float kPressRetry = 1.0f;
 
 bool Shown(const rr::Ref<rr::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
+
+// Turns of the route below the first angle are taken at cruise speed, from the second on at
+// corner speed, in proportion between.
+constexpr float kGentleTurn = 15;  // degrees
+constexpr float kSharpTurn = 45;
+
+rr::Vec3 Flat(rr::Vec3 v) { return {v.x, 0, v.z}; }
+
+// The angle in degrees between two directions on the ground plane; 0 when one has no length.
+float TurnBetween(rr::Vec3 a, rr::Vec3 b) {
+  a = Flat(a);
+  b = Flat(b);
+  const float la = rr::Length(a), lb = rr::Length(b);
+  if (la < 1e-3f || lb < 1e-3f) return 0;
+  const float c = std::clamp((a.x * b.x + a.z * b.z) / (la * lb), -1.0f, 1.0f);
+  return std::acos(c) * rr::kRad2Deg;
+}
 
 }  // namespace
 
@@ -33,6 +52,29 @@ std::vector<rr::Vec3> Autopilot::LevelRoute() {
   for (size_t i = 0; i < route->transform.ChildCount(); ++i)
     points.push_back(route->transform.Child(i)->transform.Position());
   return points;
+}
+
+float Autopilot::PlannedSpeed(const std::vector<rr::Vec3>& route, size_t next, rr::Vec3 here, float cruise,
+                              float corner, float braking) {
+  const float a = std::max(0.1f, braking);
+  float best = cruise;
+  float along = 0;  // metres along the line from here to route[j]
+  rr::Vec3 from = here;
+  for (size_t j = next; j < route.size(); ++j) {
+    along += rr::Length(Flat(route[j] - from));
+    // Past the distance in which the cruise speed brakes to a stand nothing further can matter.
+    if (std::sqrt(2 * a * along) * 3.6f >= best) break;
+    float limit = 0;
+    if (j + 1 < route.size()) {
+      const float turn = TurnBetween(route[j] - from, route[j + 1] - route[j]);
+      const float share = std::clamp((turn - kGentleTurn) / (kSharpTurn - kGentleTurn), 0.0f, 1.0f);
+      limit = cruise + (std::min(corner, cruise) - cruise) * share;
+    }
+    const float v = limit / 3.6f;
+    best = std::min(best, std::sqrt(v * v + 2 * a * along) * 3.6f);
+    from = route[j];
+  }
+  return best;
 }
 
 void Autopilot::Restart() {
@@ -72,6 +114,9 @@ void Autopilot::Update() {
       }
       break;
     case Phase::Driving:
+      if (rr::AIDriver* d = driver_.Get(); d && !d->route.empty())
+        d->cruiseSpeed = PlannedSpeed(d->route, static_cast<size_t>(std::max(0, d->routeIndex)),
+                                      d->Owner().transform.Position(), cruiseSpeed, cornerSpeed, planBraking);
       ReportTasks();
       if (Shown(lm->levelCompletePanel) || Shown(lm->levelFailPanel)) {
         rr::Log::Info("Autopilot: the level is {}", Shown(lm->levelCompletePanel) ? "complete" : "failed");
@@ -144,5 +189,6 @@ void Autopilot::Reflect(rr::TypeBuilder<Autopilot>& t) {
       .Field("cruiseSpeed", &Autopilot::cruiseSpeed)
       .Field("cornerSpeed", &Autopilot::cornerSpeed)
       .Field("quitWhenOver", &Autopilot::quitWhenOver)
-      .Field("quitDelay", &Autopilot::quitDelay);
+      .Field("quitDelay", &Autopilot::quitDelay)
+      .Field("planBraking", &Autopilot::planBraking);
 }

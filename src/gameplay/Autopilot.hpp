@@ -8,6 +8,11 @@
 // script's content, in order, at their world positions). From then on the truck moves by the
 // controller's inputs only; the level's own objects count its tasks.
 //
+// The driver slows for a turn only once it heads for the point where the turn is, too late
+// for a loaded truck at speed. So each frame the autopilot caps the driver's cruise speed by
+// what still lets it brake, at `planBraking`, to the corner speed at every sharp route point
+// ahead and to a stand at the last one (PlannedSpeed).
+//
 // It logs what happens: the press, the drive, each task as it completes (the completion text
 // the pop-up shows, without its markup) and the end of the level. With `quitWhenOver` (headless
 // runs) it ends the run `quitDelay` seconds of real time after the complete or fail panel shows.
@@ -31,6 +36,7 @@ class Autopilot : public rr::Component {
   float cornerSpeed = 25;    // km/h through sharp turns
   bool quitWhenOver = false;
   float quitDelay = 1;       // seconds of real time after the end panel shows
+  float planBraking = 3;     // m/s^2 the speed plan brakes with ahead of turns and the end
 
   enum class Phase { WaitingForObjectives, Starting, Driving, Over };
   Phase CurrentPhase() const { return phase_; }
@@ -41,6 +47,13 @@ class Autopilot : public rr::Component {
   // The level's route: the world positions of the children of "Route" under the level
   // script's object, in order; empty when the level has none.
   static std::vector<rr::Vec3> LevelRoute();
+
+  // The speed (km/h) to hold now, at `here`, heading for route[next]: at most `cruise`, and
+  // low enough to brake at `braking` m/s^2 to `corner` at each point ahead where the line
+  // turns by 45 degrees or more (between the two, in proportion from 15 degrees), and to 0 at
+  // the last point. Distances and turns are measured on the ground plane.
+  static float PlannedSpeed(const std::vector<rr::Vec3>& route, size_t next, rr::Vec3 here, float cruise,
+                            float corner, float braking);
 
   static void Reflect(rr::TypeBuilder<Autopilot>& t);
 

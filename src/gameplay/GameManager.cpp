@@ -3,6 +3,12 @@
 #include "gameplay/PlayerManager.hpp"
 #include "presentation/LoadingManager.hpp"
 
+void GameManager::OnCreate() { instance = this; }
+
+void GameManager::OnDestroy() {
+  if (instance.Get() == this) instance = nullptr;
+}
+
 void GameManager::Reflect(rr::TypeBuilder<GameManager>& t) {
   t.Field("environmentGP", &GameManager::environmentGP)
       .Field("gameplayPanel", &GameManager::gameplayPanel)

@@ -1,7 +1,7 @@
 // The gameplay HUD's controller: the handlers of the in-game buttons (pause, settings, home,
 // retry, the bus door, the ad buttons). For now it holds its data only; the handlers come with
-// the HUD. Until then `instance` stays null, and callers find the component in the scene and
-// test it before use.
+// the HUD. `instance` is the live component, set when it is created: it reads null in a scene
+// that has none, so callers find the component in the scene or test the reference before use.
 #pragma once
 
 #include "platform/engine/Component.hpp"
@@ -21,6 +21,9 @@ class GameManager : public rr::Component {
   rr::Ref<rr::SceneObject> loading_Panel;
   int busDoors = 0;  // 0 closed, 1 open
   bool firstTime = true;
+
+  void OnCreate() override;
+  void OnDestroy() override;
 
   static void Reflect(rr::TypeBuilder<GameManager>& t);
 };

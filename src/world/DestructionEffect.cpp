@@ -93,11 +93,16 @@ rr::Task DestructionEffect::Sequence(rr::Ref<DestructionEffect> self) {
     if (p) p->Play();
   self->ThrowPieces();
 
-  co_await rr::Delay(Millis(self->LongestParticleDuration()));
-  if (!self) co_return;
-  if (self->can_destroyAfterDestruction) {
-    co_await rr::Delay(Millis(self->destroyDelay));
+  // A wait of no whole millisecond is no wait: the sequence goes straight on, in this frame.
+  if (const int64_t ms = Millis(self->LongestParticleDuration()); ms > 0) {
+    co_await rr::Delay(ms);
     if (!self) co_return;
+  }
+  if (self->can_destroyAfterDestruction) {
+    if (const int64_t ms = Millis(self->destroyDelay); ms > 0) {
+      co_await rr::Delay(ms);
+      if (!self) co_return;
+    }
     self->Destroy();
   }
   if (!self->endRaised_) {

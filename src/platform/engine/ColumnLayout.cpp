@@ -22,6 +22,12 @@ void ColumnLayout::Arrange() {
     r->anchoredPosition = {(paddingLeft - paddingRight) * 0.5f, -y};
     y += height + spacing;
   }
+  if (SceneObject* target = fitTarget.Get())
+    if (UiRect* r = target->GetComponent<UiRect>()) {
+      const float content = y > paddingTop ? y - spacing : y;  // no spacing after the last row
+      // Grows along the target's own vertical stretch: its anchors' span plus the offset.
+      r->sizeDelta.y = content + paddingBottom - (r->Height() - r->sizeDelta.y);
+    }
 }
 
 void ColumnLayout::Reflect(TypeBuilder<ColumnLayout>& t) {
@@ -29,6 +35,8 @@ void ColumnLayout::Reflect(TypeBuilder<ColumnLayout>& t) {
       .Field("paddingTop", &ColumnLayout::paddingTop)
       .Field("paddingLeft", &ColumnLayout::paddingLeft)
       .Field("paddingRight", &ColumnLayout::paddingRight)
+      .Field("paddingBottom", &ColumnLayout::paddingBottom)
+      .Field("fitTarget", &ColumnLayout::fitTarget)
       .Op("Arrange", &ColumnLayout::Arrange);
 }
 

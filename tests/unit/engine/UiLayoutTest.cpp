@@ -128,5 +128,28 @@ TEST(ColumnLayoutTest, StacksActiveRowsFromTheTopInSiblingOrder) {
   EXPECT_FLOAT_EQ(b.height, 30);
 }
 
+// The panel behind a list grows and shrinks with its rows, and keeps its top edge.
+TEST(ColumnLayoutTest, TheFitTargetTakesTheHeightOfTheRows) {
+  TestWorld t;
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "id": "panel", "name": "Panel", "rect": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [400, 20] },
+        "children": [
+          { "name": "List", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+            "components": [ { "type": "ColumnLayout", "fields": { "spacing": 10, "paddingTop": 5, "paddingBottom": 7, "fitTarget": { "ref": "panel" } } } ],
+            "children": [
+              { "name": "A", "rect": { "sizeDelta": [100, 50] } },
+              { "name": "B", "rect": { "sizeDelta": [100, 30] } } ] } ] } ] } ] })"));
+  t.Step(1);
+  UiRect* panel = t.Find("Canvas/Panel")->GetComponent<UiRect>();
+  const float top = panel->CanvasRect().y + panel->CanvasRect().height;
+  EXPECT_FLOAT_EQ(panel->Height(), 5 + 50 + 10 + 30 + 7);
+  t.Find("Canvas/Panel/List/B")->SetActive(false);
+  t.Step(1);
+  EXPECT_FLOAT_EQ(panel->Height(), 5 + 50 + 7);
+  EXPECT_FLOAT_EQ(panel->CanvasRect().y + panel->CanvasRect().height, top);
+  Rect a = t.Find("Canvas/Panel/List/A")->GetComponent<UiRect>()->CanvasRect();
+  EXPECT_FLOAT_EQ(a.y + a.height, top - 5);
+}
+
 }  // namespace
 }  // namespace rr::test

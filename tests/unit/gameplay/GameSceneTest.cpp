@@ -260,7 +260,8 @@ TEST_P(StuntLevelTest, LoadsWithItsScriptTasksAndNumbersAndCompletesByItsTasks) 
 }
 
 // Each course driven by the kit's route driver along the waypoints under its "Route": the truck
-// clears every gap (it never drops into a pit) and comes to rest in the finish area.
+// clears every gap (it never drops into a pit), takes every coin and prop on its way, and the
+// finish line completes the level, whose drag brings the truck to rest in the finish area.
 TEST_P(StuntLevelTest, TheCourseCanBeDrivenFromTheStartToTheFinish) {
   const LevelCase& c = GetParam();
   TestWorld t;
@@ -285,15 +286,18 @@ TEST_P(StuntLevelTest, TheCourseCanBeDrivenFromTheStartToTheFinish) {
   // Every deck of every course is at 2 m below the start or higher; the pits reach the floor at -12 m.
   float lowest = 1e9f;
   int frames = 0;
-  for (; frames < 120 * 50 && !driver->HasArrived(); ++frames) {
+  TaskManager* tasks = TaskManager::instance.Get();
+  ASSERT_NE(tasks, nullptr);
+  for (; frames < 120 * 50 && !tasks->levelCompleted; ++frames) {
     t.Step(1);
     lowest = std::min(lowest, lm.currentPlayer->transform.Position().y);
   }
+  t.Step(25);
   const rr::Vec3 at = lm.currentPlayer->transform.Position();
   const rr::Vec3 goal = finish->transform.Position();
   SCOPED_TRACE(::testing::Message() << "level " << c.level << " ended at " << at.x << ", " << at.y << ", " << at.z
                                     << " after " << frames / 50.0 << " s");
-  EXPECT_TRUE(driver->HasArrived());
+  EXPECT_TRUE(tasks->levelCompleted);
   EXPECT_GT(lowest, -3.5f);
   EXPECT_LT(std::hypot(at.x - goal.x, at.z - goal.z), 10.0f);
   EXPECT_NEAR(at.y, goal.y, 1.0f);
