@@ -192,7 +192,7 @@ struct LevelCase {
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
 
 const std::vector<LevelCase> kLevels = {
-    {1, "Level_1", "Level 1: Warm-Up Run", 500, 100, 5, 0,
+    {1, "Level_1", "Level 1: Warm-Up Run", 500, 100, 5, 60,
      {{"collect_coins", "Collect 5 coins", 5}, {"break_items", "Smash 3 crates", 3}}},
     {2, "Level_2", "Level 2: Canyon Hops", 750, 150, 4, 0, {{"break_items", "Smash 6 barrels", 6}}},
     {3, "Level_3", "Level 3: Corner Rush", 1000, 250, 3, 90, {{"collect_coins", "Collect 12 coins", 12}}},
