@@ -30,4 +30,15 @@ class Random {
   static float Value();
 };
 
+// A well-mixed 32-bit integer hash (multiply-xorshift rounds): value noise for generated
+// textures, which must not draw from the game's random source.
+inline uint32_t MixBits(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
 }  // namespace rr

@@ -1,5 +1,7 @@
 #include "platform/engine/Texture.hpp"
 
+#include "platform/engine/Random.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,18 +15,8 @@ void ReflectEnum(EnumBuilder<TexturePattern>& e) {
 
 namespace {
 
-// A 32-bit integer hash (one round of a well-mixed multiply-xorshift).
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
 float Lattice(int x, int y, int seed) {
-  uint32_t h = Hash(uint32_t(x) * 73856093U ^ Hash(uint32_t(y) * 19349663U ^ uint32_t(seed) * 83492791U));
+  uint32_t h = MixBits(uint32_t(x) * 73856093U ^ MixBits(uint32_t(y) * 19349663U ^ uint32_t(seed) * 83492791U));
   return float(h & 0xffffff) / float(0xffffff);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/ProceduralTextures.hpp"
 
+#include "platform/engine/Random.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,20 +9,11 @@ namespace rr {
 
 namespace {
 
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
 float Lattice(int x, int y, int period, uint32_t seed) {
   // Wrapping the lattice makes the noise tile.
   x = ((x % period) + period) % period;
   y = ((y % period) + period) % period;
-  return float(Hash(uint32_t(x) * 73856093U ^ Hash(uint32_t(y) * 19349663U ^ seed * 83492791U)) & 0xffffff) /
+  return float(MixBits(uint32_t(x) * 73856093U ^ MixBits(uint32_t(y) * 19349663U ^ seed * 83492791U)) & 0xffffff) /
          float(0xffffff);
 }
 
