@@ -1,5 +1,5 @@
 #!/bin/bash
-# The headless demo that scripts/play runs on a machine without a display.
+# The engine's headless demo scene: a windmill and level content created by key.
 source "$(dirname "$0")/lib.sh"
 D=$(fresh_dir)
 run_expect 0 "$RIGRUN" --headless --data-dir "$D" --scene demo --script "$RIGRUN_ASSETS/scripts/demo.txt"
