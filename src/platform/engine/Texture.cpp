@@ -10,7 +10,8 @@ namespace rr {
 
 void ReflectEnum(EnumBuilder<TexturePattern>& e) {
   e.Value("Solid", TexturePattern::Solid).Value("Checker", TexturePattern::Checker).Value("Stripes", TexturePattern::Stripes)
-      .Value("Gradient", TexturePattern::Gradient).Value("Noise", TexturePattern::Noise);
+      .Value("Gradient", TexturePattern::Gradient).Value("Noise", TexturePattern::Noise)
+      .Value("Disc", TexturePattern::Disc);
 }
 
 namespace {
@@ -43,6 +44,14 @@ Color Texture::Pixel(int x, int y) const {
       float a = Lerp(Lattice(x0, y0, seed), Lattice(x0 + 1, y0, seed), fx);
       float b = Lerp(Lattice(x0, y0 + 1, seed), Lattice(x0 + 1, y0 + 1, seed), fx);
       return Lerp(colorA, colorB, Lerp(a, b, fy));
+    }
+    case TexturePattern::Disc: {
+      // Distance from the centre in pixels of the shorter side; the edge fades over one pixel.
+      const float half = 0.5f * float(std::min(w, h));
+      const float d = std::hypot(float(x) + 0.5f - 0.5f * float(w), float(y) + 0.5f - 0.5f * float(h));
+      Color c = d < half * (1.0f - 1.0f / float(n)) ? colorA : colorB;
+      c.a *= Clamp01(half - d + 0.5f);
+      return c;
     }
   }
   return colorA;

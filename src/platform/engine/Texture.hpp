@@ -1,5 +1,6 @@
 // A texture authored as a data file and made procedurally: a solid colour, a checker board,
-// stripes, a vertical gradient or value noise between two colours, at a given size. `file`
+// stripes, a vertical gradient or value noise between two colours, or a disc (a coin, a dot:
+// colorA with a rim of colorB `1/cells` of the radius wide, clear outside), at a given size. `file`
 // may name an image in the assets folder that the renderer draws instead. Pixel rows count
 // from the bottom. The same data always gives the same pixels.
 #pragma once
@@ -14,7 +15,7 @@
 
 namespace rr {
 
-enum class TexturePattern { Solid, Checker, Stripes, Gradient, Noise };
+enum class TexturePattern { Solid, Checker, Stripes, Gradient, Noise, Disc };
 void ReflectEnum(EnumBuilder<TexturePattern>& e);
 
 class Texture : public DataAsset {

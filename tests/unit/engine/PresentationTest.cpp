@@ -114,6 +114,14 @@ TEST_F(PresentationTest, ProceduralTexturesAreTheSameEveryTime) {
   EXPECT_EQ(once, tex.Pixels());
   tex.seed = 2;
   EXPECT_NE(once, tex.Pixels());
+  // A disc: its colour inside, the rim colour at the edge, clear in the corners.
+  tex.pattern = TexturePattern::Disc;
+  tex.width = tex.height = 16;
+  tex.cells = 4;
+  EXPECT_EQ(tex.Pixel(8, 8), Color::White());
+  EXPECT_EQ(tex.Pixel(8, 1).r, 0.0f);
+  EXPECT_GT(tex.Pixel(8, 1).a, 0.9f);
+  EXPECT_EQ(tex.Pixel(0, 0).a, 0.0f);
 }
 
 TEST_F(PresentationTest, CameraProjectsOntoTheScreen) {
