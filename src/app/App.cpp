@@ -55,21 +55,21 @@ struct PrefSetting {
 };
 
 // KEY=KIND:VALUE, with KIND int, float or string.
-std::optional<PrefSetting> ParsePref(const std::string& spec, std::string& why) {
-  size_t eq = spec.find('=');
+std::optional<PrefSetting> ParsePref(const std::string& text, std::string& why) {
+  size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
     why = "expected KEY=KIND:VALUE";
     return std::nullopt;
   }
-  size_t colon = spec.find(':', eq + 1);
+  size_t colon = text.find(':', eq + 1);
   if (colon == std::string::npos) {
     why = "expected KEY=KIND:VALUE";
     return std::nullopt;
   }
   PrefSetting p;
-  p.key = spec.substr(0, eq);
-  std::string kind = spec.substr(eq + 1, colon - eq - 1);
-  p.value = spec.substr(colon + 1);
+  p.key = text.substr(0, eq);
+  std::string kind = text.substr(eq + 1, colon - eq - 1);
+  p.value = text.substr(colon + 1);
   auto k = rr::ParseStoreKind(kind);
   if (!k) {
     why = "unknown kind \"" + kind + "\" (int, float or string)";
@@ -115,14 +115,14 @@ int Usage(const std::string& msg) {
 }
 
 // "1280x720" -> 1280, 720.
-bool ParseSize(const std::string& spec, int& w, int& h) {
-  size_t x = spec.find_first_of("xX");
+bool ParseSize(const std::string& text, int& w, int& h) {
+  size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
   auto num = [](std::string_view t, int& out) {
     auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
     return ec == std::errc() && ptr == t.data() + t.size() && out >= 64 && out <= 16384;
   };
-  return num(std::string_view(spec).substr(0, x), w) && num(std::string_view(spec).substr(x + 1), h);
+  return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
 }
 
 }  // namespace
@@ -198,10 +198,10 @@ int App::Run(int argc, char** argv) {
   }
 
   std::vector<PrefSetting> prefs;
-  for (const auto& spec : setPrefs) {
+  for (const auto& text : setPrefs) {
     std::string why;
-    auto p = ParsePref(spec, why);
-    if (!p) return Usage("--set-pref " + spec + ": " + why);
+    auto p = ParsePref(text, why);
+    if (!p) return Usage("--set-pref " + text + ": " + why);
     prefs.push_back(*p);
   }
   int winW = 1280, winH = 720;

@@ -63,10 +63,10 @@ size_t ReadTag(std::string_view text, size_t i, TagKind& kind, Color& color) {
 
 }  // namespace
 
-bool RichText::ParseColor(std::string_view spec, Color& out) {
-  if (spec.empty()) return false;
-  if (spec[0] == '#') {
-    std::string_view h = spec.substr(1);
+bool RichText::ParseColor(std::string_view text, Color& out) {
+  if (text.empty()) return false;
+  if (text[0] == '#') {
+    std::string_view h = text.substr(1);
     for (char c : h)
       if (Hex(c) < 0) return false;
     auto byte = [&](size_t k) { return float(Hex(h[k]) * 16 + Hex(h[k + 1])) / 255.0f; };
@@ -81,7 +81,7 @@ bool RichText::ParseColor(std::string_view spec, Color& out) {
     }
     return false;
   }
-  std::string name = Lower(spec);
+  std::string name = Lower(text);
   for (const auto& n : kNamed)
     if (name == n.name) {
       out = {float((n.rgb >> 16) & 0xff) / 255.0f, float((n.rgb >> 8) & 0xff) / 255.0f, float(n.rgb & 0xff) / 255.0f, 1};

@@ -29,7 +29,7 @@ class RichText {
   static std::string Plain(std::string_view text);
   // A colour name (white, black, grey, red, green, blue, yellow, orange...) or #rgb, #rrggbb,
   // #rrggbbaa.
-  static bool ParseColor(std::string_view spec, Color& out);
+  static bool ParseColor(std::string_view text, Color& out);
   // The length of the markup tag that starts at text[at] ('<'), or 0 when none starts there.
   static size_t TagLengthAt(std::string_view text, size_t at);
 };

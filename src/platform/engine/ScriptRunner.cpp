@@ -126,14 +126,14 @@ bool ScriptRunner::Run(const ScriptStep& s) {
     if (!c) Fail(s, o.Path() + " has no " + typeName);
     return c;
   };
-  auto field = [&](SceneObject& o, const std::string& spec, FieldValue& v) {
-    size_t dot = spec.find('.');
-    Component* c = component(o, spec.substr(0, dot));
+  auto field = [&](SceneObject& o, const std::string& fieldPath, FieldValue& v) {
+    size_t dot = fieldPath.find('.');
+    Component* c = component(o, fieldPath.substr(0, dot));
     if (!c) return false;
-    const FieldInfo* f = c->Type().FindField(spec.substr(dot + 1));
-    if (!f) return Fail(s, c->Type().name + " has no field \"" + spec.substr(dot + 1) + "\"");
+    const FieldInfo* f = c->Type().FindField(fieldPath.substr(dot + 1));
+    if (!f) return Fail(s, c->Type().name + " has no field \"" + fieldPath.substr(dot + 1) + "\"");
     auto r = ReadField(*c, *f);
-    if (!r) return Fail(s, spec + " cannot be compared");
+    if (!r) return Fail(s, fieldPath + " cannot be compared");
     v = *r;
     return true;
   };

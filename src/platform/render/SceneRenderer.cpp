@@ -120,10 +120,10 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 h = normalize(uSunDir + v);
     float gloss = vEmission.a;
-    float spec = pow(max(dot(n, h), 0.0), 8.0 + 72.0 * gloss) * gloss;
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 72.0 * gloss) * gloss;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 light = ambient + uSunColor * (ndl * sh) + uMoonColor * max(dot(n, uMoonDir), 0.0);
-    color = albedo.rgb * light + uSunColor * (spec * sh * 0.45);
+    color = albedo.rgb * light + uSunColor * (specular * sh * 0.45);
   }
   color += vEmission.rgb;
   float d = length(vWorld - uCameraPos) * uFogDensity;

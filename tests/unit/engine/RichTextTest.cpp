@@ -9,9 +9,9 @@
 namespace rr::test {
 namespace {
 
-Color Hex(const char* spec) {
+Color Hex(const char* text) {
   Color c;
-  EXPECT_TRUE(RichText::ParseColor(spec, c)) << spec;
+  EXPECT_TRUE(RichText::ParseColor(text, c)) << text;
   return c;
 }
 
