@@ -36,6 +36,8 @@ namespace rr {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+constexpr int kBusyRetries = 5;
+constexpr std::chrono::milliseconds kBusyRetryPause{20};
 const char* const kFileSuffixes[] = {"", "-wal", "-shm", "-journal"};
 
 const char* Article(StoreKind kind) { return kind == StoreKind::Int ? "an" : "a"; }
@@ -54,6 +56,12 @@ const char* ColumnTypeName(int type) {
 const char* KeyText(std::string_view key) { return key.data() ? key.data() : ""; }
 
 std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// The last call on `db` failed because another connection held a lock for a moment.
+bool IsBusy(sqlite3* db) {
+  const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 // Percent-encodes a file path for a "file:" URI (needed for the immutable open).
 std::string FileUri(const std::string& path) {
@@ -159,6 +167,7 @@ struct KeyValueStore::Impl {
       uint64_t target = requested;
       lock.unlock();
       std::string error;
+      bool busy = false;
       if (!conn) {
         // A connection knows the file is in WAL mode only after its first read; until then a
         // checkpoint does nothing and still reports success.
@@ -166,12 +175,23 @@ struct KeyValueStore::Impl {
         if (ready) sqlite3_busy_timeout(conn, kBusyTimeoutMs);
         if (!ready || !Exec(conn, "SELECT count(*) FROM sqlite_master")) {
           error = ErrorText(conn);
+          busy = IsBusy(conn);
           sqlite3_close(conn);
           conn = nullptr;
         }
       }
-      if (conn) error = Checkpoint(conn);
-      if (!error.empty()) Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
+      // Busy only means another connection held a lock the checkpoint needs for a moment: the
+      // values are safe in the WAL, so it is tried again shortly and otherwise left to the next.
+      for (int attempt = 0; conn; ++attempt) {
+        error = Checkpoint(conn);
+        busy = !error.empty() && IsBusy(conn);
+        if (!busy || attempt == kBusyRetries) break;
+        std::this_thread::sleep_for(kBusyRetryPause);
+      }
+      if (busy)
+        Log::Info("Saved progress: checkpoint of \"{}\" postponed: {}", path, error);
+      else if (!error.empty())
+        Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
       lock.lock();
       completed = target;
       finished.notify_all();

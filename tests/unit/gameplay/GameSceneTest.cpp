@@ -27,6 +27,7 @@
 #include "presentation/TextEffects.hpp"
 #include "support/TestWorld.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,8 +105,8 @@ TEST(GameSceneTest, EveryReferenceOfTheLevelManagerIsWired) {
   for (const char* name : {"vehicleCameraObj", "assetManager", "loadingPanel", "playerVehicle", "getPos", "CoinsCount",
                            "completePanel_Btn"})
     EXPECT_NE(std::find(checked.begin(), checked.end(), name), checked.end()) << name << " was not checked";
-  EXPECT_TRUE(t.log().Texts(rr::LogLevel::Warn).empty());
-  EXPECT_TRUE(t.log().Texts(rr::LogLevel::Error).empty());
+  EXPECT_THAT(t.log().Texts(rr::LogLevel::Warn), ::testing::IsEmpty());
+  EXPECT_THAT(t.log().Texts(rr::LogLevel::Error), ::testing::IsEmpty());
 }
 
 TEST(GameSceneTest, WhatTheReferencesLeadToIsThere) {
@@ -163,7 +164,7 @@ TEST(GameSceneTest, WhatTheReferencesLeadToIsThere) {
     EXPECT_TRUE(row.taskDetailsText);
     EXPECT_EQ(row.taskParent->Parent(), list.taskContainer.Get());
   }
-  EXPECT_TRUE(t.log().Texts(rr::LogLevel::Warn).empty());
+  EXPECT_THAT(t.log().Texts(rr::LogLevel::Warn), ::testing::IsEmpty());
 
   // The objectives button starts the level: the truck comes on with its body, the camera follows it.
   ASSERT_TRUE(t.Click("Canvas/ObjectivesPanel/Window/StartButton"));
@@ -240,7 +241,7 @@ TEST_P(StuntLevelTest, LoadsWithItsScriptTasksAndNumbersAndCompletesByItsTasks) 
     EXPECT_EQ(tasks->GetTasks()[i]->TargetValue(), c.tasks[i].target);
     EXPECT_EQ(tasks->GetTasks()[i]->TriggeredValue(), 0);
   }
-  EXPECT_TRUE(t.log().Texts(rr::LogLevel::Warn).empty());
+  EXPECT_THAT(t.log().Texts(rr::LogLevel::Warn), ::testing::IsEmpty());
 
   // Closing the objectives starts the level; the clock runs only where the level has a time.
   lm.HideObjectivesPanel();
@@ -256,7 +257,7 @@ TEST_P(StuntLevelTest, LoadsWithItsScriptTasksAndNumbersAndCompletesByItsTasks) 
   EXPECT_EQ(SavedProgress::GetInt("totalCash"), c.reward + c.bonus);
   t.Advance(5.1);
   EXPECT_TRUE(lm.levelCompletePanel->ActiveSelf());
-  EXPECT_TRUE(t.log().Texts(rr::LogLevel::Error).empty());
+  EXPECT_THAT(t.log().Texts(rr::LogLevel::Error), ::testing::IsEmpty());
 }
 
 // Each course driven by the kit's route driver along the waypoints under its "Route": the truck
