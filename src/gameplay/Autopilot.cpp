@@ -179,8 +179,7 @@ void Autopilot::ReportTasks() {
     if (reported_[i] || !list[i]->IsCompleted()) continue;
     reported_[i] = true;
     // The pop-up's completion text, as it reads on screen.
-    rr::Log::Info("Autopilot: {}",
-                  rr::RichText::Plain("<color=green>Task Completed:<color=white> " + list[i]->Description()));
+    rr::Log::Info("Autopilot: {}", rr::RichText::Plain(TaskManager::CompletedText(*list[i])));
   }
 }
 

@@ -85,7 +85,7 @@ void TaskManager::Report(TaskKind kind) {
 
   task->IsCompleted(true);
   ++taskCompletedValue;
-  const std::string text = "<color=green>Task Completed:<color=white> " + task->Description();
+  const std::string text = CompletedText(*task);
   if (LevelManager::instance) {
     if (auto popup = LevelManager::instance->instructionsPopupManager) {
       popup->Owner().SetActive(true);
@@ -95,6 +95,10 @@ void TaskManager::Report(TaskKind kind) {
   Notify(id, text);
   CheckForAllTasks();
   Notify(id, text);
+}
+
+std::string TaskManager::CompletedText(const ITask& task) {
+  return "<color=green>Task Completed:<color=white> " + task.Description();
 }
 
 void TaskManager::Notify(const std::string& taskId, const std::string& text) {

@@ -43,6 +43,8 @@ class TaskManager : public rr::Component {
   bool AreAllTasksCompleted() const;
   // The first authored task of that kind, or null.
   const TaskDetails* GetCurrentTaskDeatils(const std::string& taskId) const;
+  // What the pop-up and the task list show when a task completes (with its colour markup).
+  static std::string CompletedText(const ITask& task);
 
   static void Reflect(rr::TypeBuilder<TaskManager>& t);
 
