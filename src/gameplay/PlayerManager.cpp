@@ -48,7 +48,7 @@ void PlayerManager::OnDestroy() {
 rr::SceneObject* PlayerManager::Touched(rr::Collider& other) {
   rr::SceneObject* own = &other.Owner();
   if (Reacts(*own)) return own;
-  if (rr::RigidBody* b = other.AttachedBody(); b && Reacts(b->Owner())) return &b->Owner();
+  if (rr::SceneObject* body = other.BodyObject(); body && Reacts(*body)) return body;
   return own;
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/engine/SceneObject.hpp"
 #include "platform/physics/Collider.hpp"
-#include "platform/physics/RigidBody.hpp"
 
 namespace {
 constexpr float kSomeDelaySeconds = 5;
@@ -10,8 +9,8 @@ constexpr float kSomeDelaySeconds = 5;
 // The collider's object or the object of the body it moves with carries the tag.
 bool Tagged(const rr::Collider& c, const char* tag) {
   if (c.Owner().CompareTag(tag)) return true;
-  const rr::RigidBody* b = c.AttachedBody();
-  return b && b->Owner().CompareTag(tag);
+  const rr::SceneObject* body = c.BodyObject();
+  return body && body->CompareTag(tag);
 }
 }  // namespace
 

@@ -13,12 +13,6 @@ namespace {
 constexpr float kCollisionResetSeconds = 0.7f;
 constexpr const char* kHeartTag = "heart";
 
-// The collider's own object, or the object of the body it moves with when that is another.
-rr::SceneObject* BodyObject(const rr::Collider& c) {
-  rr::RigidBody* b = c.AttachedBody();
-  return b && &b->Owner() != &c.Owner() ? &b->Owner() : nullptr;
-}
-
 }  // namespace
 
 void TriggerManager::OnStart() { destructionEffect = Owner().GetComponent<DestructionEffect>(); }
@@ -33,14 +27,14 @@ bool TriggerManager::Matches(const rr::SceneObject& object) const {
 
 bool TriggerManager::MatchesCollider(const rr::Collider& other) const {
   if (Matches(other.Owner())) return true;
-  const rr::SceneObject* body = BodyObject(other);
+  const rr::SceneObject* body = other.BodyObject();
   return body && Matches(*body);
 }
 
 void TriggerManager::TakeHeart(rr::Collider& other) {
   if (!destructionEffect) return;
   rr::SceneObject* heart = &other.Owner();
-  if (!heart->CompareTag(kHeartTag)) heart = BodyObject(other);
+  if (!heart->CompareTag(kHeartTag)) heart = other.BodyObject();
   if (!heart || !heart->CompareTag(kHeartTag)) return;
   destructionEffect->IncreaseHealth();
   heart->SetActive(false);

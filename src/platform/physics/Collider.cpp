@@ -32,6 +32,11 @@ RigidBody* Collider::AttachedBody() const {
   return nullptr;
 }
 
+SceneObject* Collider::BodyObject() const {
+  RigidBody* b = AttachedBody();
+  return b && &b->Owner() != &Owner() ? &b->Owner() : nullptr;
+}
+
 bool Collider::InSimulation() const { return inSimulation_; }
 
 void Collider::Refresh() {

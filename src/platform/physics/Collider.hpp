@@ -53,6 +53,9 @@ class Collider : public Component {
 
   // The rigid body this collider moves with, or null for static scenery.
   RigidBody* AttachedBody() const;
+  // The object of that body when it is another than this collider's own (a part of a truck whose
+  // body sits on its root), else null: what a zone tests next when the part itself does not match.
+  SceneObject* BodyObject() const;
   // True while it takes part in the simulation (enabled, active, and its body, if any, valid).
   bool InSimulation() const;
   // Rebuilds the shape from the fields before the next step or query.
