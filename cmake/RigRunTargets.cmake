@@ -1,6 +1,9 @@
 # rr_library(<name> DIR <folder> [DEPS ...]): one static library per source folder,
 # built from every .cpp in it, with src/ as the include root.
-set(RR_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+set(RR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-missing-field-initializers)
+if(RR_WERROR)
+  list(APPEND RR_WARNINGS -Werror)
+endif()
 # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 (fixed in GCC 13).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND RR_WARNINGS -Wno-restrict)

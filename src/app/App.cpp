@@ -277,7 +277,7 @@ int App::Run(int argc, char** argv) {
       if (!audio) rr::Log::Warn("No sound: {}", why);
     }
     if (audio) frontEnd->onHalt = [audio](bool halted) { audio->SetDevicePaused(halted); };
-    if (runner) runner->screenshot = [&frontEnd](const std::string& path, std::string& why) { return frontEnd->Screenshot(path, why); };
+    if (runner) runner->screenshot = [&frontEnd](const std::string& path, std::string& reason) { return frontEnd->Screenshot(path, reason); };
   }
 
   if (!world.Scenes().LoadNow(scene)) return 2;

@@ -214,7 +214,7 @@ void LevelManager::CheckTime() {
 
   const float shown = std::max(timer, 0.0f);
   const int minutes = static_cast<int>(std::floor(shown / 60));
-  const int seconds = static_cast<int>(std::floor(shown - minutes * 60.0f));
+  const int seconds = static_cast<int>(std::floor(shown - static_cast<float>(minutes) * 60.0f));
   if (levelTimerText) levelTimerText->text = fmt::format("{:02}:{:02}", minutes, seconds);
 }
 

@@ -270,7 +270,7 @@ bool ScriptRunner::Run(const ScriptStep& s) {
       SceneObject* o = FindObject(s, a[0]);
       if (!o) return false;
       Vec3 p = o->transform.Position();
-      out(fmt::format("t={:.2f} {} position {:.2f} {:.2f} {:.2f}", world_.Clock().realUs * 1e-6, a[0], p.x, p.y, p.z));
+      out(fmt::format("t={:.2f} {} position {:.2f} {:.2f} {:.2f}", static_cast<double>(world_.Clock().realUs) * 1e-6, a[0], p.x, p.y, p.z));
       return true;
     }
     case K::PrintField: {
@@ -278,7 +278,7 @@ bool ScriptRunner::Run(const ScriptStep& s) {
       if (!o) return false;
       FieldValue v;
       if (!field(*o, a[1], v)) return false;
-      out(fmt::format("t={:.2f} {} {} = {}", world_.Clock().realUs * 1e-6, a[0], a[1], v.text));
+      out(fmt::format("t={:.2f} {} {} = {}", static_cast<double>(world_.Clock().realUs) * 1e-6, a[0], a[1], v.text));
       return true;
     }
     case K::Screenshot: {

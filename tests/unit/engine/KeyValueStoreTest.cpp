@@ -161,7 +161,7 @@ TEST_F(KeyValueStoreTest, AcknowledgedWritesSurviveSigkill) {
     KeyValueStore store(path);
     for (int32_t i = 0;; ++i) {
       if (i % 3 == 0) store.SetInt(keyOf(i), i * 7 - 1000);
-      if (i % 3 == 1) store.SetFloat(keyOf(i), i / 8.0f);
+      if (i % 3 == 1) store.SetFloat(keyOf(i), static_cast<float>(i) / 8.0f);
       if (i % 3 == 2) store.SetString(keyOf(i), fmt::format("value {}", i));
       store.SetInt("last", i);
       if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
@@ -187,7 +187,7 @@ TEST_F(KeyValueStoreTest, AcknowledgedWritesSurviveSigkill) {
     if (i % 3 == 0) {
       EXPECT_EQ(store.GetInt(keyOf(i)), i * 7 - 1000) << i;
     } else if (i % 3 == 1) {
-      EXPECT_EQ(store.GetFloat(keyOf(i)), i / 8.0f) << i;
+      EXPECT_EQ(store.GetFloat(keyOf(i)), static_cast<float>(i) / 8.0f) << i;
     } else {
       EXPECT_EQ(store.GetString(keyOf(i)), fmt::format("value {}", i)) << i;
     }

@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                "scenes/bad.json: /objects/0/components/0/fields/counter: Needy needs its \"counter\", found null"},
         Broken{"path outside assets", R"({ "objects": [ { "prefab": "../secret.json" } ] })",
                "scenes/bad.json: /objects/0/prefab: missing prefab \"../secret.json\" (the path must stay inside the assets folder)"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& param_info) {
+      std::string n = param_info.param.what;
       for (char& c : n)
         if (c == ' ') c = '_';
       return n;

@@ -48,9 +48,9 @@ const std::vector<PlanCase> kPlans = {
     {"past the last point", {{0, 0, -50}}, 1, {0, 0, -60}, kCruise},
 };
 
-INSTANTIATE_TEST_SUITE_P(Plans, AutopilotPlanTest, ::testing::ValuesIn(kPlans), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Plans, AutopilotPlanTest, ::testing::ValuesIn(kPlans), [](const auto& param_info) {
   std::string name;
-  for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  for (char ch : std::string(param_info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 });
 

@@ -306,6 +306,6 @@ TEST_P(StuntLevelTest, TheCourseCanBeDrivenFromTheStartToTheFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stunts, StuntLevelTest, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& param_info) { return "Level" + std::to_string(param_info.param.level); });
 
 }  // namespace

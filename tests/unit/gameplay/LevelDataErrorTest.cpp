@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"null task manager", R"({ "taskManager": null })", kGoodTask,
                    "levels/broken.json: /objects/0/components/0/fields/taskManager: %s needs its \"taskManager\", "
                    "found null"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& param_info) {
+      std::string n = param_info.param.what;
       for (char& ch : n)
         if (ch == ' ') ch = '_';
       return n;

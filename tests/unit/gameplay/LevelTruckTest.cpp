@@ -133,7 +133,7 @@ TEST_F(LevelTruckTest, ResetThreeTimesInHalfASecondJumpsEachTimeAndRestoresPhysi
   body->interpolate = true;
   rr::SceneObject& truck = *rig.lm->currentPlayer;
   for (int i = 0; i < 3; ++i) {
-    truck.transform.SetPosition({50.0f + i, 0, 0});
+    truck.transform.SetPosition({50.0f + static_cast<float>(i), 0, 0});
     rig.lm->ResetVehicle();
     EXPECT_TRUE(Near(truck.transform.Position(), {5, 1, -3}));
     EXPECT_NEAR(truck.transform.Euler().y, 90, 1e-3);

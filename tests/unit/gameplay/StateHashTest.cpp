@@ -89,9 +89,9 @@ const std::vector<ChangeCase> kChanges = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, StateHashTest, ::testing::ValuesIn(kChanges), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Changes, StateHashTest, ::testing::ValuesIn(kChanges), [](const auto& param_info) {
   std::string name;
-  for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  for (char ch : std::string(param_info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 });
 

@@ -95,7 +95,7 @@ TEST(PhysicsStepTest, KinematicBodyIgnoresForcesAndGravityButPushesWhatItMeets) 
   EXPECT_EQ(wall->GetTransform().Rotation(), Quat::Identity());
   // Moved by its transform, it shoves the dynamic body out of the way.
   for (int i = 1; i <= 60; ++i) {
-    wall->GetTransform().SetPosition({i * 0.05f, 0, 0});
+    wall->GetTransform().SetPosition({static_cast<float>(i) * 0.05f, 0, 0});
     t.Step(1);
   }
   EXPECT_GT(ball->GetTransform().Position().x, 3.4f);
