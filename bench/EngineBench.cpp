@@ -3,13 +3,13 @@
 //   one routine resume through the scheduler vs a bare coroutine resume (10,000 each);
 //   loading a 1,000-object scene (read, validate, create) vs nlohmann's parse of the same text.
 #include "app/App.hpp"
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/TypeRegistry.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/SceneLoader.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

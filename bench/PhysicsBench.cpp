@@ -10,10 +10,10 @@
 //   EngineWorldBulletOnly  (diagnostic) Bullet alone stepping the engine's own world.
 // "Settled": the crates have come to rest and sleep; "Awake": they are kept awake while resting.
 #include "app/App.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/TypeRegistry.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -13,10 +13,10 @@
 #include "app/App.hpp"
 #include "core/SavedProgress.hpp"
 #include "menus/LevelsUiManager.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/UiEventSystem.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 
 #include <benchmark/benchmark.h>

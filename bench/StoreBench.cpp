@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/KeyValueStore.hpp"
+#include "platform/engine/scene/KeyValueStore.hpp"
 
 namespace {
 

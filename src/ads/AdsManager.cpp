@@ -1,7 +1,7 @@
 #include "ads/AdsManager.hpp"
 
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 
 void AdsManager::OnCreate() {
   // One manager for the whole run: a second one removes itself.

@@ -4,8 +4,8 @@
 // scene calls; the networks, formats and their gates come with the ad manager itself.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class AdsManager : public rr::Component {
  public:

@@ -2,7 +2,7 @@
 
 #include "ads/AdsManager.hpp"
 #include "ads/InternetCheck.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 void RegisterAdsTypes() {
   auto& r = rr::TypeRegistry::Instance();

@@ -3,9 +3,9 @@
 // unavailable, so no ad is requested.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 

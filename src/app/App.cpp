@@ -13,13 +13,16 @@
 #include "presentation/PresentationTypes.hpp"
 #include "vehicle/VehicleGameTypes.hpp"
 #include "world/WorldTypes.hpp"
-#include "platform/engine/EngineTypes.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/Script.hpp"
-#include "platform/engine/ScriptRunner.hpp"
-#include "platform/engine/UiEventSystem.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/audio/RegisterAudioModelTypes.hpp"
+#include "platform/engine/motion/RegisterMotionTypes.hpp"
+#include "platform/engine/presentation/RegisterPresentationTypes.hpp"
+#include "platform/engine/ui/RegisterUiTypes.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/scene/Script.hpp"
+#include "platform/engine/scene/ScriptRunner.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/audio/AudioPlatformTypes.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
@@ -128,7 +131,10 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 void App::RegisterAllTypes() {
-  rr::RegisterEngineTypes();
+  rr::RegisterEnginePresentationTypes();
+  rr::RegisterEngineUiTypes();
+  rr::RegisterEngineMotionTypes();
+  rr::RegisterAudioModelTypes();
   rr::RegisterPhysicsTypes();
   rr::RegisterVehicleTypes();
   rr::RegisterAudioPlatformTypes();
@@ -143,7 +149,9 @@ void App::RegisterAllTypes() {
 }
 
 void App::InstallSystems(rr::World& world, bool headless) {
-  rr::InstallEngineSystems(world);
+  rr::InstallUiSystems(world);
+  rr::InstallMotionSystems(world);
+  rr::InstallAudioModelSystems(world);
   rr::AnalyticsSink::Of(world);
   // The same control table and clips in every run, so scripts press the keys a player would.
   rr::ControlBindings::Apply(world.Input());

@@ -3,7 +3,7 @@
 #include "audio/MusicManager.hpp"
 #include "audio/SFXManager.hpp"
 #include "core/SavedProgress.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "audio/RandomAudioPlayer.hpp"
 #include "audio/SFXManager.hpp"
 #include "audio/clickManager.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 void RegisterAudioTypes() {
   auto& r = rr::TypeRegistry::Instance();

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "audio/AudioFileData.hpp"
-#include "platform/engine/AudioMixer.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/audio/AudioMixer.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "audio/MusicManager.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/Random.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/Random.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 namespace {
 

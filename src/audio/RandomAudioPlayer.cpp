@@ -1,8 +1,8 @@
 #include "audio/RandomAudioPlayer.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/Random.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/Random.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 void RandomAudioPlayer::OnStart() {
   audioSource = Owner().GetComponent<rr::AudioSource>();

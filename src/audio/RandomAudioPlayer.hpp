@@ -3,12 +3,12 @@
 // on its own object.
 #pragma once
 
-#include "platform/engine/AssetRef.hpp"
-#include "platform/engine/AudioClip.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/audio/AudioClip.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class RandomAudioPlayer : public rr::Component {
  public:

@@ -1,8 +1,8 @@
 #include "audio/SFXManager.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <algorithm>
 

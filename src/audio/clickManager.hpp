@@ -2,9 +2,9 @@
 // through `instance`, the last click manager that started.
 #pragma once
 
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class clickManager : public rr::Component {
  public:

@@ -1,6 +1,6 @@
 #include "core/SavedProgress.hpp"
 
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/World.hpp"
 
 rr::KeyValueStore& SavedProgress::Store() { return rr::World::Current().Store(); }
 

@@ -2,7 +2,7 @@
 // world pose to create it at.
 #pragma once
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 

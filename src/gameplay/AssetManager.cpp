@@ -1,7 +1,7 @@
 #include "gameplay/AssetManager.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/World.hpp"
 
 // Content loaded from data already uses the build's own shaders, so the copy needs no shader
 // re-binding after it is created.

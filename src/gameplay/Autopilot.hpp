@@ -19,10 +19,10 @@
 // It lives on an object kept across scenes and starts over in each new gameplay scene.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/Ref.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/Ref.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/vehicle/AIDriver.hpp"
 
 #include <vector>

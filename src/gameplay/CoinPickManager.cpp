@@ -2,8 +2,8 @@
 
 #include "audio/AudioManager.hpp"
 #include "gameplay/LevelManager.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/Tweens.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/motion/Tweens.hpp"
 
 namespace {
 constexpr float kShrinkSeconds = 0.7f;

@@ -4,8 +4,8 @@
 // keeps it when reusable), so a second PickCoin pays again.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class CoinPickManager : public rr::Component {
  public:

@@ -1,8 +1,8 @@
 // Spins a coin about its own vertical axis: `speed` half turns (180°) a second, on scaled time.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class CoinsRotation : public rr::Component {
  public:

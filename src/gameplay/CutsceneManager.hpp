@@ -9,12 +9,12 @@
 #pragma once
 
 #include "gameplay/CutscenePlayTime.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Event.hpp"
-#include "platform/engine/SceneEvent.hpp"
-#include "platform/engine/TimelinePlayer.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Event.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/motion/TimelinePlayer.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <functional>
 

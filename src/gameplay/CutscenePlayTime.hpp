@@ -2,7 +2,7 @@
 // starts, or only when called.
 #pragma once
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <cstdint>
 

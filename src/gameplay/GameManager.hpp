@@ -4,8 +4,8 @@
 // that has none, so callers find the component in the scene or test the reference before use.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class PlayerManager;
 class LoadingManager;

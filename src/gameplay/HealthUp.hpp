@@ -2,8 +2,8 @@
 // done by the zone of the prop that a "heart" rolls into (TriggerManager).
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class HealthUp : public rr::Component {
  public:

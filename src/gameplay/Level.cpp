@@ -6,9 +6,9 @@
 #include "gameplay/LevelManager.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "vehicle/VehiclePlayer.hpp"
 
 void Level::OnStart() { levelManager = rr::World::Current().FindObjectOfType<LevelManager>(); }

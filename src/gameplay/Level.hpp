@@ -8,10 +8,10 @@
 // never runs once the script is gone (the next gameplay scene's script adds its own).
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/SceneEvent.hpp"
-#include "platform/engine/Statics.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // asset hold arrays of it, and nothing reads them.
 #pragma once
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 struct LevelData {
   static void Reflect(rr::RecordBuilder<LevelData>& r);

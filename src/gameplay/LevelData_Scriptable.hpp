@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gameplay/LevelData.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <vector>
 

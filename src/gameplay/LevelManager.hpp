@@ -13,14 +13,14 @@
 #pragma once
 
 #include "gameplay/LevelData.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/Ref.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/Statics.hpp"
-#include "platform/engine/Task.hpp"
-#include "platform/engine/Template.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/Ref.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/time/Task.hpp"
+#include "platform/engine/scene/Template.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "gameplay/OpponentLevel.hpp"
 
 #include "gameplay/TaskManager.hpp"
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 #include "world/VehicleOpponentManager.hpp"
 
 void OpponentLevel::OnEnable() { AddTaskHook(taskManager.Get()); }

@@ -1,8 +1,8 @@
 // A marker for passenger pick-up and drop-off places in the scene data; it does nothing.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class Pick_DropLocationManager : public rr::Component {
  public:

@@ -1,7 +1,7 @@
 #include "gameplay/Player.hpp"
 
 #include "gameplay/LevelManager.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/World.hpp"
 
 namespace {
 constexpr double kSettleSeconds = 1;

@@ -4,11 +4,11 @@
 // on-screen gas button down or lets it go.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/ParticleSystem.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/TypeRegistry.hpp"
-#include "platform/engine/UiParticleEmitter.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/ui/UiParticleEmitter.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
 #include "platform/vehicle/VehicleController.hpp"

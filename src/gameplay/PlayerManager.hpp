@@ -20,11 +20,11 @@
 #pragma once
 
 #include "gameplay/RideStatus.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/SceneEvent.hpp"
-#include "platform/engine/Statics.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <vector>
 

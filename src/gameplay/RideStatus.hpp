@@ -1,7 +1,7 @@
 // Whether the player's truck carries a passenger.
 #pragma once
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <cstdint>
 

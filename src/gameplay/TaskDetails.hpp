@@ -4,7 +4,7 @@
 // the bad value, instead of yielding a task that can never be counted.
 #pragma once
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "gameplay/TaskItem.hpp"
 
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 
 TaskItem::TaskItem(std::string id, std::string name, std::string description, int target, int triggered,
                    bool /*completed*/)

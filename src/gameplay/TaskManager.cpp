@@ -5,7 +5,7 @@
 #include "gameplay/TaskItem.hpp"
 #include "gameplay/TaskUiManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 #include <fmt/format.h>
 

@@ -8,9 +8,9 @@
 
 #include "gameplay/ITask.hpp"
 #include "gameplay/TaskDetails.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Event.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Event.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <memory>
 #include <string>

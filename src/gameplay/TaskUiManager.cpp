@@ -1,9 +1,9 @@
 #include "gameplay/TaskUiManager.hpp"
 
 #include "gameplay/TaskManager.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/Tweens.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/motion/Tweens.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <fmt/format.h>
 

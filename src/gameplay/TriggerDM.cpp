@@ -1,6 +1,6 @@
 #include "gameplay/TriggerDM.hpp"
 
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/Collider.hpp"
 
 namespace {

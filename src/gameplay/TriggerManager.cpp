@@ -1,8 +1,8 @@
 #include "gameplay/TriggerManager.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -21,9 +21,9 @@
 // is switched off, whatever the tags say.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/SceneEvent.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 #include <vector>

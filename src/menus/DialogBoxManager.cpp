@@ -1,7 +1,7 @@
 #include "menus/DialogBoxManager.hpp"
 
 #include "menus/PanelManager.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 void DialogBoxManager::SetDialogueTitle(std::string title) {
   if (titleText) titleText->text = std::move(title);

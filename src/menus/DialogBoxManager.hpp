@@ -4,10 +4,10 @@
 #pragma once
 
 #include "menus/DialogButton.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Template.hpp"
-#include "platform/engine/Text.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/scene/Template.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <functional>
 #include <string>

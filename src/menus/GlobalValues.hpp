@@ -2,9 +2,9 @@
 // saved level counter "Level" (read and written through the saved store at each use).
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Statics.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class GlobalValues : public rr::Component {
  public:

@@ -1,7 +1,7 @@
 #include "menus/InstructionsPopupManager.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 void InstructionsPopupManager::OnStart() { ClearLabel(); }
 

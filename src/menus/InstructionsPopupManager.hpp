@@ -4,9 +4,9 @@
 #pragma once
 
 #include "menus/PanelManager.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "presentation/TextEffects.hpp"
 
 #include <string>

@@ -3,9 +3,9 @@
 // manager does.
 #include "menus/LevelsUiManager.hpp"
 
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/services/ProgressionAnalytics.hpp"
 #include "presentation/LoadingManager.hpp"
 

@@ -4,10 +4,10 @@
 // call SelectLevelNo with their level number, which loads "game" through the loading panel.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Ref.hpp"
-#include "platform/engine/Statics.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Ref.hpp"
+#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class LoadingManager;
 

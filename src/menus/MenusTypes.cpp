@@ -7,7 +7,7 @@
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
 #include "menus/offpanel.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 void RegisterMenusTypes() {
   [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();

@@ -1,6 +1,6 @@
 #include "menus/Onenable.hpp"
 
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 void Onenable::OnEnable() {
   if (mainPanel) mainPanel->SetActive(false);

@@ -2,8 +2,8 @@
 // enabled and again after every frame's updates if something showed it.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class Onenable : public rr::Component {
  public:

@@ -3,8 +3,8 @@
 // make on a panel they leave.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class PanelManager : public rr::Component {
  public:

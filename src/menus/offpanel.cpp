@@ -1,6 +1,6 @@
 #include "menus/offpanel.hpp"
 
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 void offpanel::off_Panel() {
   if (gObj) gObj->SetActive(false);

@@ -1,8 +1,8 @@
 // A button's helper that hides one panel.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 class offpanel : public rr::Component {
  public:

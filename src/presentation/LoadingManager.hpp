@@ -6,11 +6,11 @@
 // call while the panel is already loading is ignored (logged).
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/Text.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "presentation/PresentationTypes.hpp"
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "presentation/ImageCycler.hpp"
 #include "presentation/LoadingManager.hpp"
 #include "presentation/LoadingScreen.hpp"

@@ -1,6 +1,6 @@
 #include "presentation/RandomImageForLoading.hpp"
 
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 
 void RandomImageForLoading::OnEnable() { StartRoutine(Cycle()); }
 

@@ -1,7 +1,7 @@
 #include "presentation/RollingText.hpp"
 
-#include "platform/engine/Random.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Random.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "presentation/RollingReveal.hpp"
 
 #include <algorithm>

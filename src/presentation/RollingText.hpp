@@ -3,10 +3,10 @@
 // character outside the set (a small letter, a space) shows as it is from the start.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/Text.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 #include <vector>

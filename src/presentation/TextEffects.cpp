@@ -1,10 +1,10 @@
 #include "presentation/TextEffects.hpp"
 
-#include "platform/engine/RichText.hpp"
+#include "platform/engine/ui/RichText.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/Random.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/Random.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "presentation/RollingReveal.hpp"
 
 #include <charconv>

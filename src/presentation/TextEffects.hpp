@@ -6,10 +6,10 @@
 // letter), so such texts still come to an end.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/Text.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "presentation/TypeWriterEffect.hpp"
 
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/Text.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/Text.hpp"
 
 void TypeWriterEffect::OnCreate() { instance = this; }
 

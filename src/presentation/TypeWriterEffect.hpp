@@ -3,9 +3,9 @@
 // statement shows after length x delay seconds even while the game is paused.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 

@@ -10,10 +10,10 @@
 // back.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/ParticleSystem.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 

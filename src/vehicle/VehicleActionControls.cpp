@@ -1,8 +1,8 @@
 #include "vehicle/VehicleActionControls.hpp"
 
 #include "gameplay/LevelManager.hpp"
-#include "platform/engine/InputState.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/InputState.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "vehicle/VehiclePlayer.hpp"
 
 void VehicleActionControls::Update() {

@@ -2,11 +2,11 @@
 
 #include "audio/AudioManager.hpp"
 #include "gameplay/LevelManager.hpp"
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "vehicle/VehicleGameTypes.hpp"
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "vehicle/BoosterEffect.hpp"
 #include "vehicle/VehicleActionControls.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"

@@ -2,9 +2,9 @@
 
 #include "audio/AudioManager.hpp"
 #include "gameplay/LevelManager.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <cmath>
 

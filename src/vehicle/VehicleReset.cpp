@@ -1,6 +1,6 @@
 #include "vehicle/VehicleReset.hpp"
 
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 void VehicleReset::OnStart() {
   instance = this;

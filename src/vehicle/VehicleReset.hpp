@@ -2,7 +2,7 @@
 // the scene rather than taken from its controller. The last one that started is `instance`.
 #pragma once
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "vehicle/VehicleTransformReset.hpp"
 
 class VehicleReset : public VehicleTransformReset {

@@ -1,8 +1,8 @@
 #include "vehicle/VehicleTransformReset.hpp"
 
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 #include <cmath>

@@ -14,9 +14,9 @@
 // belly faces.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 #include "platform/vehicle/Wheel.hpp"
 

@@ -1,9 +1,9 @@
 #include "world/DestructionEffect.hpp"
 
 #include "audio/AudioManager.hpp"
-#include "platform/engine/Random.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Random.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 
 #include <algorithm>

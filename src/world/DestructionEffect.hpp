@@ -22,13 +22,13 @@
 // the sounds, particles and blast without raising them again.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/ParticleSystem.hpp"
-#include "platform/engine/SceneEvent.hpp"
-#include "platform/engine/Task.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/time/Task.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 #include <string>

@@ -2,8 +2,8 @@
 // into play and backs the truck off after a clash. The level scripts keep arrays of them.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/vehicle/AIDriver.hpp"
 
 class TriggerManager;

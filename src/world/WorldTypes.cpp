@@ -1,6 +1,6 @@
 #include "world/WorldTypes.hpp"
 
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "world/VehicleOpponentManager.hpp"
 #include "world/DestructionEffect.hpp"
 #include "world/ExplostionEffects.hpp"

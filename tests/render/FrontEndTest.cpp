@@ -3,12 +3,12 @@
 // frame loop (and tells the audio) without touching the time scale, F12 writes a screenshot
 // into the data folder, F1 opens the inspector, F11 and Alt+Enter switch fullscreen, and a click on an open drop-down's list picks
 // the option under it.
-#include "platform/engine/Canvas.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Dropdown.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/TypeRegistry.hpp"
-#include "platform/engine/UiRect.hpp"
+#include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Dropdown.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/ui/UiRect.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "support/TestWorld.hpp"
 

@@ -1,19 +1,57 @@
 #include "support/TestWorld.hpp"
 
-#include "app/App.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/Statics.hpp"
-#include "platform/engine/Text.hpp"
-#include "platform/engine/TextField.hpp"
-#include "platform/engine/UiEventSystem.hpp"
+#include "platform/audio/AudioPlatformTypes.hpp"
+#include "platform/audio/SynthClipLibrary.hpp"
+#include "platform/engine/audio/RegisterAudioModelTypes.hpp"
+#include "platform/engine/motion/RegisterMotionTypes.hpp"
+#include "platform/engine/presentation/RegisterPresentationTypes.hpp"
+#include "platform/engine/ui/RegisterUiTypes.hpp"
+#include "platform/physics/PhysicsTypes.hpp"
+#include "platform/render/ControlBindings.hpp"
+#include "platform/render/NullRenderer.hpp"
+#include "platform/vehicle/VehicleTypes.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/ui/TextField.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 
 #include <filesystem>
 #include <fstream>
 
 namespace rr::test {
 
+namespace {
+
+void RegisterEngineLayerTypes() {
+  RegisterEnginePresentationTypes();
+  RegisterEngineUiTypes();
+  RegisterEngineMotionTypes();
+  RegisterAudioModelTypes();
+  RegisterPhysicsTypes();
+  RegisterVehicleTypes();
+  RegisterAudioPlatformTypes();
+}
+
+void InstallEngineLayerSystems(World& world) {
+  InstallUiSystems(world);
+  InstallMotionSystems(world);
+  InstallAudioModelSystems(world);
+  AnalyticsSink::Of(world);
+  ControlBindings::Apply(world.Input());
+  SynthClipLibrary::AddTo(world.Assets());
+  NullRenderer::Of(world);
+}
+
+}  // namespace
+
+TestWorldSetup& TestWorldSetup::Current() {
+  static TestWorldSetup setup{&RegisterEngineLayerTypes, &InstallEngineLayerSystems};
+  return setup;
+}
+
 TestWorld::TestWorld(TestWorldOptions options) {
-  App::RegisterAllTypes();
+  TestWorldSetup::Current().registerTypes();
   StaticRegistry::ResetAll();
   Log::SetStderr(false);
   WorldOptions w;
@@ -27,7 +65,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
   w.seed = options.seed;
   w.store = options.store;
   world_ = std::make_unique<World>(w);
-  App::InstallSystems(*world_, true);
+  TestWorldSetup::Current().installSystems(*world_);
   if (options.realAssets) world_->Scenes().ReadBuild();
 }
 

@@ -1,12 +1,15 @@
-// A headless engine for unit tests: every type registered, the game's statics reset, a fresh
+// A headless engine for unit tests: every type registered, the statics reset, a fresh
 // temporary data folder with its own saved store, a log capture, and the virtual clock
 // (20 ms frames). Build objects in code or from a small JSON fixture, then Step or Advance.
+//
+// Linked alone (the engine layer's tests), it registers the engine layer's types and systems;
+// the game's tests also link GameTestSetup, which adds the game's types and systems.
 #pragma once
 
-#include "platform/engine/AudioSystem.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/audio/AudioSystem.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/services/AnalyticsSink.hpp"
 #include "support/TempDir.hpp"
 
@@ -21,6 +24,13 @@ struct TestWorldOptions {
   bool realAssets = true;  // use the game's assets folder (else an empty one in the temp dir)
   uint64_t seed = 1;
   StoreOptions store;
+};
+
+// What a test world registers and installs; the game's test setup replaces the defaults.
+struct TestWorldSetup {
+  void (*registerTypes)();
+  void (*installSystems)(World& world);
+  static TestWorldSetup& Current();
 };
 
 class TestWorld {

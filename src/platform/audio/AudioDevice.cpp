@@ -1,6 +1,6 @@
 #include "platform/audio/AudioDevice.hpp"
 
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

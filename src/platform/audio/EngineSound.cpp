@@ -1,11 +1,11 @@
 #include "platform/audio/EngineSound.hpp"
 
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/engine/AssetCache.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 
 #include <algorithm>

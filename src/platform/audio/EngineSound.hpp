@@ -5,11 +5,11 @@
 // its VehicleController.
 #pragma once
 
-#include "platform/engine/AssetRef.hpp"
-#include "platform/engine/AudioClip.hpp"
-#include "platform/engine/AudioMixer.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/audio/AudioClip.hpp"
+#include "platform/engine/audio/AudioMixer.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 namespace rr {
 

@@ -1,13 +1,13 @@
 #include "platform/audio/SdlMixerBackend.hpp"
 
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/engine/AssetCache.hpp"
-#include "platform/engine/AudioClip.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/AudioSystem.hpp"
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/audio/AudioClip.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/audio/AudioSystem.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

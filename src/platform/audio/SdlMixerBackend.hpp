@@ -19,8 +19,8 @@
 
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/audio/ClipSynth.hpp"
-#include "platform/engine/Ref.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Ref.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "platform/audio/SynthClipLibrary.hpp"
 
-#include "platform/engine/AssetCache.hpp"
-#include "platform/engine/AudioClip.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/audio/AudioClip.hpp"
 
 namespace rr {
 

@@ -2,7 +2,7 @@
 // quaternions with the same product, so values pass straight through.
 #pragma once
 
-#include "platform/engine/Math.hpp"
+#include "platform/engine/core/Math.hpp"
 
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>

@@ -1,6 +1,6 @@
 #include "platform/physics/Collider.hpp"
 
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/ShapeData.hpp"

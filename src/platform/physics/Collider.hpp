@@ -11,9 +11,9 @@
 // scaled); after changing them at run time, call Refresh().
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 // step they no longer touch (exit). A Contact is only good during the call it is passed to.
 #pragma once
 
-#include "platform/engine/Math.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 
 #include <string>
 

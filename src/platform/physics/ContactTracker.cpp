@@ -1,6 +1,6 @@
 #include "platform/physics/ContactTracker.hpp"
 
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"

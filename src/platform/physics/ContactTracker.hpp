@@ -9,8 +9,8 @@
 // is held by handle and looked up again before each call.
 #pragma once
 
-#include "platform/engine/Math.hpp"
-#include "platform/engine/Ref.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/Ref.hpp"
 
 #include <cstdint>
 #include <vector>

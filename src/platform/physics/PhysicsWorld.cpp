@@ -9,8 +9,8 @@
 // things without a body, and two solids only when one of them is dynamic.
 #include "platform/physics/PhysicsWorld.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -21,8 +21,8 @@
 // A component finds its physics through PhysicsWorld::Of(world), which installs it on first use.
 #pragma once
 
-#include "platform/engine/Math.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/physics/ContactTracker.hpp"
 #include "platform/physics/RayHit.hpp"
 #include "platform/physics/StepWorld.hpp"

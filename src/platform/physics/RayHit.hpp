@@ -1,7 +1,7 @@
 // The nearest collider a ray met: where, with which surface normal, and how far along the ray.
 #pragma once
 
-#include "platform/engine/Math.hpp"
+#include "platform/engine/core/Math.hpp"
 
 namespace rr {
 

@@ -14,9 +14,9 @@
 // each is logged once with the object's path.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <cstdint>
 #include <memory>

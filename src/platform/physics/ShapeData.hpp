@@ -2,7 +2,7 @@
 // triangle data a mesh shape points into, so the shape can outlive edits to the component.
 #pragma once
 
-#include "platform/engine/Math.hpp"
+#include "platform/engine/core/Math.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/render/ControlBindings.hpp"
 
-#include "platform/engine/InputState.hpp"
+#include "platform/engine/core/InputState.hpp"
 
 namespace rr {
 

@@ -3,7 +3,7 @@
 // system, so tweens and animations of the frame are drawn.
 #pragma once
 
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/World.hpp"
 
 namespace rr {
 

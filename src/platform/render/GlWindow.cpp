@@ -1,6 +1,6 @@
 #include "platform/render/GlWindow.hpp"
 
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

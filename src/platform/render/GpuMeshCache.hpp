@@ -5,8 +5,8 @@
 // material is one instanced draw call.
 #pragma once
 
-#include "platform/engine/Math.hpp"
-#include "platform/engine/Mesh.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/presentation/Mesh.hpp"
 
 #include <array>
 

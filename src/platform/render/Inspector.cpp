@@ -1,10 +1,10 @@
 #include "platform/render/Inspector.hpp"
 
-#include "platform/engine/AssetRef.hpp"
-#include "platform/engine/Component.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/TypeRegistry.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/render/FontSet.hpp"
 #include "platform/render/SceneRenderer.hpp"
 

@@ -6,8 +6,8 @@
 // its own. While the inspector wants the mouse or the keyboard, the game does not get them.
 #pragma once
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/Ref.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/Ref.hpp"
 
 #include <deque>
 #include <string>

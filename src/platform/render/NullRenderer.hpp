@@ -2,7 +2,7 @@
 // only counts the frames it was asked to draw. Screenshots are refused with the reason.
 #pragma once
 
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <string>
 

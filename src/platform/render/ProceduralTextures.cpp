@@ -1,6 +1,6 @@
 #include "platform/render/ProceduralTextures.hpp"
 
-#include "platform/engine/Random.hpp"
+#include "platform/engine/core/Random.hpp"
 
 #include <algorithm>
 #include <cmath>

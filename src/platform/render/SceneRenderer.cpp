@@ -1,12 +1,12 @@
 #include "platform/render/SceneRenderer.hpp"
 
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/Light.hpp"
-#include "platform/engine/Material.hpp"
-#include "platform/engine/MeshRenderer.hpp"
-#include "platform/engine/ParticleSystem.hpp"
-#include "platform/engine/SkySettings.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/presentation/Light.hpp"
+#include "platform/engine/presentation/Material.hpp"
+#include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/presentation/SkySettings.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/render/TextureCache.hpp"
 
 #include <epoxy/gl.h>

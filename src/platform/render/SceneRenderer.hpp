@@ -23,7 +23,7 @@
 // canvases: drawn through the callback, depth-tested into the scene.
 #pragma once
 
-#include "platform/engine/Math.hpp"
+#include "platform/engine/core/Math.hpp"
 #include "platform/render/GpuMeshCache.hpp"
 #include "platform/render/ShaderProgram.hpp"
 

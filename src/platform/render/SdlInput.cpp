@@ -1,12 +1,12 @@
 #include "platform/render/SdlInput.hpp"
 
-#include "platform/engine/InputState.hpp"
-#include "platform/engine/Log.hpp"
-#include "platform/engine/OnScreenKeyboard.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/TextField.hpp"
-#include "platform/engine/UiEventSystem.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/InputState.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/ui/OnScreenKeyboard.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/TextField.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <SDL2/SDL.h>
 

@@ -11,7 +11,7 @@
 // Vibration is the controllers' rumble.
 #pragma once
 
-#include "platform/engine/Math.hpp"
+#include "platform/engine/core/Math.hpp"
 
 #include <map>
 #include <string>

@@ -5,8 +5,8 @@
 // Measuring is passed in, so the layout is the same for the renderer's fonts and for tests.
 #pragma once
 
-#include "platform/engine/RichText.hpp"
-#include "platform/engine/Text.hpp"
+#include "platform/engine/ui/RichText.hpp"
+#include "platform/engine/ui/Text.hpp"
 
 #include <functional>
 #include <string>

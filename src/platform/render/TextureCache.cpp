@@ -1,7 +1,7 @@
 #include "platform/render/TextureCache.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/Texture.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/presentation/Texture.hpp"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>

@@ -16,10 +16,10 @@
 //   UiParticleEmitter  its particles (sprite or soft spot); UiShineEffect the sweeping band.
 #pragma once
 
-#include "platform/engine/Math.hpp"
-#include "platform/engine/Rect.hpp"
-#include "platform/engine/Ref.hpp"
-#include "platform/engine/UiRect.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/Rect.hpp"
+#include "platform/engine/core/Ref.hpp"
+#include "platform/engine/ui/UiRect.hpp"
 
 #include <memory>
 #include <vector>

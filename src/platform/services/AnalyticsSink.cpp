@@ -1,6 +1,6 @@
 #include "platform/services/AnalyticsSink.hpp"
 
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -6,7 +6,7 @@
 // logged once; the events are still kept in memory.
 #pragma once
 
-#include "platform/engine/World.hpp"
+#include "platform/engine/core/World.hpp"
 
 #include <fstream>
 #include <string>

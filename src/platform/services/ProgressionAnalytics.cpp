@@ -1,7 +1,7 @@
 #include "platform/services/ProgressionAnalytics.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/Statics.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/Statics.hpp"
 #include "platform/services/AnalyticsSink.hpp"
 
 #include <string>

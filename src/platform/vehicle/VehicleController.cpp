@@ -1,7 +1,7 @@
 #include "platform/vehicle/VehicleController.hpp"
 
-#include "platform/engine/InputState.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/InputState.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -24,9 +24,9 @@
 // gives no drive and idles at 0 RPM.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/physics/StepListener.hpp"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/vehicle/Wheel.hpp"
 
-#include "platform/engine/Log.hpp"
-#include "platform/engine/SceneObject.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 

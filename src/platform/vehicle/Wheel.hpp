@@ -7,9 +7,9 @@
 // the wheel's pose each step: down the suspension, turned by the steering, spun by rolling.
 #pragma once
 
-#include "platform/engine/Component.hpp"
-#include "platform/engine/Math.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // changes clip every 4 s of game time.
 #include "audio/RandomAudioPlayer.hpp"
 #include "audio/clickManager.hpp"
-#include "platform/engine/Clock.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // currentTrackIndex that a stop leaves in place and disabling cancels, and one second after
 // start the scene's list restarts at its first track.
 #include "audio/MusicManager.hpp"
-#include "platform/engine/AudioSystem.hpp"
-#include "platform/engine/Random.hpp"
+#include "platform/engine/audio/AudioSystem.hpp"
+#include "platform/engine/core/Random.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

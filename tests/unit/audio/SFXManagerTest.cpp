@@ -4,9 +4,9 @@
 #include "audio/AudiosDataScriptable.hpp"
 #include "audio/SFXManager.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/engine/AssetCache.hpp"
-#include "platform/engine/SceneLoader.hpp"
-#include "platform/engine/World.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
+#include "platform/engine/core/World.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

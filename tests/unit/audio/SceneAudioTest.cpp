@@ -6,7 +6,7 @@
 #include "audio/MusicManager.hpp"
 #include "audio/SFXManager.hpp"
 #include "audio/clickManager.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // throttle, and it stops with the engine.
 #include "platform/audio/EngineSound.hpp"
 
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 #include "support/TestWorld.hpp"
 

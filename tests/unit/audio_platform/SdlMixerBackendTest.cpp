@@ -4,12 +4,12 @@
 // clip whose file cannot be read is reported once and stays silent.
 #include "platform/audio/SdlMixerBackend.hpp"
 
-#include "platform/engine/AssetCache.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
 
-#include "platform/engine/AudioClip.hpp"
-#include "platform/engine/AudioMixer.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/AudioSystem.hpp"
+#include "platform/engine/audio/AudioClip.hpp"
+#include "platform/engine/audio/AudioMixer.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/audio/AudioSystem.hpp"
 #include "support/TestWorld.hpp"
 
 #include <SDL2/SDL.h>

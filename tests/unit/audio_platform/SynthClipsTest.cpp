@@ -3,10 +3,10 @@
 // length, audible, the same samples every time, and seamless where it loops.
 #include "platform/audio/ClipSynth.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/engine/AssetCache.hpp"
-#include "platform/engine/AudioClip.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/SceneLoader.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/audio/AudioClip.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The audio model: what plays is recorded (play, restart, stop, natural end), playback runs on
 // real time and holds during the global pause, and the mixer keeps decibel values per group.
-#include "platform/engine/AudioMixer.hpp"
-#include "platform/engine/AudioSource.hpp"
-#include "platform/engine/AudioSystem.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/audio/AudioMixer.hpp"
+#include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/audio/AudioSystem.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Multicast events and editor-wired scene events.
 #include "Probes.hpp"
-#include "platform/engine/Event.hpp"
-#include "platform/engine/SceneEvent.hpp"
-#include "platform/engine/Statics.hpp"
+#include "platform/engine/core/Event.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/core/Statics.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Pointer and analog input: touches by id, the mouse standing in for one touch, a touch that
 // begins and ends within one frame, axes from keys and from analog values.
-#include "platform/engine/InputState.hpp"
+#include "platform/engine/core/InputState.hpp"
 
 #include <gtest/gtest.h>
 

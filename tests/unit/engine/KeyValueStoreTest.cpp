@@ -2,7 +2,7 @@
 // SIGKILL, damaged, full and read-only files, wrong-kind reads and the checkpoint on Save().
 // Where a test needs a file the store would never write (bad rows, another table), it writes it
 // with SQLite directly.
-#include "platform/engine/KeyValueStore.hpp"
+#include "platform/engine/scene/KeyValueStore.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/engine/Log.hpp"
+#include "platform/engine/core/Log.hpp"
 #include "support/TempDir.hpp"
 
 namespace rr {

@@ -1,5 +1,5 @@
 // Rotations: Euler angles (Z, then X, then Y) round-trip, and the helpers agree with each other.
-#include "platform/engine/Math.hpp"
+#include "platform/engine/core/Math.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Presentation objects: a renderer's own material copy, primitive meshes facing outwards,
 // particle counts, procedural textures, the camera's screen projection, the animator and the
 // minimap.
-#include "platform/engine/Animator.hpp"
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/MeshRenderer.hpp"
-#include "platform/engine/MinimapController.hpp"
-#include "platform/engine/ParticleSystem.hpp"
-#include "platform/engine/Screen.hpp"
-#include "platform/engine/UiShineEffect.hpp"
+#include "platform/engine/motion/Animator.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/engine/presentation/MinimapController.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/core/Screen.hpp"
+#include "platform/engine/ui/UiShineEffect.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Rich-text markup of labels: colour runs, nesting, styles and malformed tags shown as text.
-#include "platform/engine/RichText.hpp"
-#include "platform/engine/Text.hpp"
+#include "platform/engine/ui/RichText.hpp"
+#include "platform/engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
 

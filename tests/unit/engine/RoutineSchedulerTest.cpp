@@ -1,7 +1,7 @@
 // Routines and tasks on the virtual clock: one rule for "a wait is over" (elapsed >= duration).
 #include "Probes.hpp"
-#include "platform/engine/Routine.hpp"
-#include "platform/engine/Task.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/time/Task.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

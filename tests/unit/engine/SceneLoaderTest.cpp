@@ -1,9 +1,9 @@
 // The scene format: prefabs with overrides, references, data assets, and broken files that
 // name their file and JSON path and load nothing.
 #include "Probes.hpp"
-#include "platform/engine/AssetRef.hpp"
-#include "platform/engine/SceneLoader.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Scene switching: held at 0.9 until activation; the old scene is gone before the new one exists.
 #include "Probes.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

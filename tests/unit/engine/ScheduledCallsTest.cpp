@@ -1,6 +1,6 @@
 // Scheduled calls by operation name, on scaled time.
 #include "Probes.hpp"
-#include "platform/engine/ScheduledCalls.hpp"
+#include "platform/engine/time/ScheduledCalls.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

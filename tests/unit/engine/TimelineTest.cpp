@@ -1,7 +1,7 @@
 // The timeline player: signals at their times, activation and transform tracks, played and
 // stopped notifications that name the player, stopping early, looping and bad signal data.
 #include "Probes.hpp"
-#include "platform/engine/TimelinePlayer.hpp"
+#include "platform/engine/motion/TimelinePlayer.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

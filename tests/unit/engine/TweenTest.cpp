@@ -1,9 +1,9 @@
 // Tweens on the frame loop: counters with thousands separators, sequences in order, repeats,
 // delays and time scale, stopping, destroyed targets and the data-authored animation.
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Text.hpp"
-#include "platform/engine/TweenAnimation.hpp"
-#include "platform/engine/Tweens.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/motion/TweenAnimation.hpp"
+#include "platform/engine/motion/Tweens.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

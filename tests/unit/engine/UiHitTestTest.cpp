@@ -2,9 +2,9 @@
 // non-interactable and covered buttons, world-space canvases, scroll-view clipping, the
 // selected object and real mouse and touch input.
 #include "Probes.hpp"
-#include "platform/engine/Button.hpp"
-#include "platform/engine/ScrollView.hpp"
-#include "platform/engine/UiEventSystem.hpp"
+#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/ScrollView.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

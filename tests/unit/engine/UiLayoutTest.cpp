@@ -1,8 +1,8 @@
 // UI rectangles: anchors, pivots and sizes on two screen sizes, the canvas scale by height,
 // scaled parents, and a root fitted to a safe area below a 100-pixel cut-out.
-#include "platform/engine/Canvas.hpp"
-#include "platform/engine/Screen.hpp"
-#include "platform/engine/UiRect.hpp"
+#include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/core/Screen.hpp"
+#include "platform/engine/ui/UiRect.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

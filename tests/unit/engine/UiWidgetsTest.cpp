@@ -2,12 +2,12 @@
 // pressing along it, a drop-down's caption and change event, a text field's length limit and
 // on-screen keyboard, and an image's fill amount.
 #include "Probes.hpp"
-#include "platform/engine/Dropdown.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/OnScreenKeyboard.hpp"
-#include "platform/engine/Slider.hpp"
-#include "platform/engine/TextField.hpp"
-#include "platform/engine/UiEventSystem.hpp"
+#include "platform/engine/ui/Dropdown.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/OnScreenKeyboard.hpp"
+#include "platform/engine/ui/Slider.hpp"
+#include "platform/engine/ui/TextField.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

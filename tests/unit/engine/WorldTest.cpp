@@ -1,7 +1,7 @@
 // Object lifecycle: hook order, activation, spawning, destroying and handles.
 #include "Probes.hpp"
-#include "platform/engine/Task.hpp"
-#include "platform/engine/Template.hpp"
+#include "platform/engine/time/Task.hpp"
+#include "platform/engine/scene/Template.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "menus/GlobalValues.hpp"
-#include "platform/engine/Button.hpp"
-#include "platform/engine/Clock.hpp"
+#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "ads/AdsManager.hpp"
 #include "ads/InternetCheck.hpp"
 #include "core/SavedProgress.hpp"
-#include "platform/engine/Text.hpp"
+#include "platform/engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "gameplay/AssetManager.hpp"
 #include "menus/GlobalValues.hpp"
 #include "menus/LevelsUiManager.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "presentation/LoadingManager.hpp"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "gameplay/LevelManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/Text.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/Text.hpp"
 #include "presentation/TextEffects.hpp"
 #include "support/TestWorld.hpp"
 

@@ -9,7 +9,7 @@
 #include "gameplay/Level_2.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
-#include "platform/engine/Template.hpp"
+#include "platform/engine/scene/Template.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "gameplay/AssetDataScriptable.hpp"
 #include "gameplay/AssetManager.hpp"
 #include "menus/LevelsUiManager.hpp"
-#include "platform/engine/Template.hpp"
+#include "platform/engine/scene/Template.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "vehicle/VehiclePlayer.hpp"
 

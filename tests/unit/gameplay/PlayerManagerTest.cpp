@@ -5,7 +5,7 @@
 #include "gameplay/Player.hpp"
 #include "gameplay/PlayerManager.hpp"
 #include "gameplay/TriggerManager.hpp"
-#include "platform/engine/MeshRenderer.hpp"
+#include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/PhysicsWorld.hpp"

@@ -5,8 +5,8 @@
 #include "gameplay/TaskItem.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
-#include "platform/engine/Sprite.hpp"
-#include "platform/engine/Template.hpp"
+#include "platform/engine/presentation/Sprite.hpp"
+#include "platform/engine/scene/Template.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // number is kept for the gameplay scene, the selection is reported under the level's number,
 // and "game" is loaded through the loading panel (or straight away when there is none).
 #include "menus/LevelsUiManager.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "menus/DialogBoxManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "menus/Onenable.hpp"
-#include "platform/engine/Button.hpp"
+#include "platform/engine/ui/Button.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // zone and contact callback it gets into a journal as "<object>.<hook>:<other object>".
 #pragma once
 
-#include "platform/engine/SceneObject.hpp"
-#include "platform/engine/TypeRegistry.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/RigidBody.hpp"

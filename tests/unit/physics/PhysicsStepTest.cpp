@@ -1,7 +1,7 @@
 // The fixed step: resting contact, time scale, forces between steps, kinematic bodies, locked
 // axes, sleeping, teleports, interpolation and repeatability.
 #include "PhysicsProbes.hpp"
-#include "platform/engine/Clock.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The loading panels' pictures: three shown in turn, cross-fades through a list.
 #include "presentation/ImageCycler.hpp"
 #include "presentation/RandomImageForLoading.hpp"
-#include "platform/engine/Image.hpp"
+#include "platform/engine/ui/Image.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

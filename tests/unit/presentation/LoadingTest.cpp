@@ -2,9 +2,9 @@
 // until the bar is full; the simple screen's timed activation and its rounding.
 #include "presentation/LoadingManager.hpp"
 #include "presentation/LoadingScreen.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "presentation/RollingText.hpp"
 #include "presentation/TextEffects.hpp"
 #include "presentation/TypeWriterEffect.hpp"
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Text.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Text.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // every world, so a script's key press drives the truck like a player's.
 #include "platform/render/ControlBindings.hpp"
 
-#include "platform/engine/InputState.hpp"
+#include "platform/engine/core/InputState.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // into the focused text field, and controller sticks that hold and release their directions.
 #include "platform/render/SdlInput.hpp"
 
-#include "platform/engine/Canvas.hpp"
-#include "platform/engine/TextField.hpp"
-#include "platform/engine/UiEventSystem.hpp"
+#include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/TextField.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "support/TestWorld.hpp"
 
 #include <SDL2/SDL.h>

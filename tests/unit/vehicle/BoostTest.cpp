@@ -3,8 +3,8 @@
 // NOS's cooldown, a paused clock, the kick's shape against the follow camera's own easing, and
 // the simple booster.
 #include "TruckFixture.hpp"
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/Clock.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "vehicle/BoosterEffect.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"

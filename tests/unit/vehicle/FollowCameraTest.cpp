@@ -1,7 +1,7 @@
 // The follow camera on the test track: it sits behind and above the truck, eases the engine
 // camera's field of view towards its target, and a direct write shows for that frame.
 #include "TruckFixture.hpp"
-#include "platform/engine/Camera.hpp"
+#include "platform/engine/presentation/Camera.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 
 #include <cmath>

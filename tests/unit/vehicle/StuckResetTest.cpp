@@ -3,7 +3,7 @@
 // variant with its wheel list from the scene, and the real truck of the test track on its side.
 #include "BareTruck.hpp"
 #include "TruckFixture.hpp"
-#include "platform/engine/Clock.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "vehicle/VehicleReset.hpp"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 // controller, body and effects, starts switched off, and drives the test track: it settles on
 // its wheels, pulls away straight, turns without rolling over and clears the ramp and the jump.
 // Their tunings differ from one another.
-#include "platform/engine/Camera.hpp"
-#include "platform/engine/MeshRenderer.hpp"
-#include "platform/engine/SceneLoader.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/Template.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/scene/Template.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "platform/vehicle/VehicleController.hpp"

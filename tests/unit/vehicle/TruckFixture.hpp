@@ -3,7 +3,7 @@
 // its wheels; helpers to drive it by its control actions.
 #pragma once
 
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 #include "platform/vehicle/Wheel.hpp"

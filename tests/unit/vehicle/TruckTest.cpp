@@ -1,7 +1,7 @@
 // The truck of the test track under its control actions: acceleration, braking, turning, its
 // wheels' readouts, the speed value, the engine and the enabled switch.
 #include "TruckFixture.hpp"
-#include "platform/engine/SceneManager.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
 #include "vehicle/VehiclePlayer.hpp"
 

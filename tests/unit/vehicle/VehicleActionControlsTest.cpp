@@ -1,8 +1,8 @@
 // The trick controls with a level manager on the test track: nothing fires before the level
 // starts; then boost, NOS, spin and reset each act on the level's truck with the scene's forces.
-#include "platform/engine/SceneLoader.hpp"
-#include "platform/engine/SceneManager.hpp"
-#include "platform/engine/Template.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/scene/Template.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "unit/gameplay/LevelRig.hpp"
 #include "vehicle/VehicleActionControls.hpp"

@@ -1,8 +1,8 @@
 // A prop's health, its smoke, fire and bar, hearts, and the destruction sequence: real-time
 // waits that ignore the time scale, removal, the blast, and the events raised once per prop.
-#include "platform/engine/Clock.hpp"
-#include "platform/engine/Image.hpp"
-#include "platform/engine/ParticleSystem.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -1,9 +1,0 @@
-#include "platform/engine/Graphic.hpp"
-
-namespace rr {
-
-void Graphic::Reflect(TypeBuilder<Graphic>& t) {
-  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Op("SetAlpha", &Graphic::SetAlpha);
-}
-
-}  // namespace rr

@@ -1,2 +1,0 @@
-// PointerReceiver is an interface; its hooks do nothing by default (see the header).
-#include "platform/engine/PointerReceiver.hpp"

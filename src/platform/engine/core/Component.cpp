@@ -1,0 +1,14 @@
+#include "platform/engine/core/Component.hpp"
+
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
+
+namespace rr {
+
+Transform& Component::GetTransform() const { return owner_->transform; }
+
+void Component::SetEnabled(bool enabled) { World::Current().SetComponentEnabled(*this, enabled); }
+
+bool Component::IsActiveAndEnabled() const { return live_ && owner_ && owner_->ActiveInHierarchy(); }
+
+}  // namespace rr

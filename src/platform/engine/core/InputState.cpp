@@ -1,0 +1,214 @@
+#include "platform/engine/core/InputState.hpp"
+
+#include "platform/engine/core/World.hpp"
+
+#include <algorithm>
+
+namespace rr {
+
+namespace {
+bool IsMouseButton(std::string_view c) { return c.substr(0, 5) == "Mouse"; }
+}  // namespace
+
+InputState::InputState() {
+  BindAxis("horizontal", "A", "D");
+  BindAxis("horizontal", "Left", "Right");
+  BindAxis("vertical", "S", "W");
+  BindAxis("vertical", "Down", "Up");
+}
+
+void InputState::QueuePress(std::string_view control) { queue_.push_back({Kind::Control, std::string(control), true}); }
+void InputState::QueueRelease(std::string_view control) { queue_.push_back({Kind::Control, std::string(control), false}); }
+void InputState::QueueMouseMove(Vec2 position) { queue_.push_back({Kind::MouseMove, {}, false, position}); }
+void InputState::QueueScroll(float amount) { queue_.push_back({Kind::Scroll, {}, false, {}, 0, amount}); }
+void InputState::QueueTouchBegin(int id, Vec2 position) { queue_.push_back({Kind::TouchBegin, {}, false, position, id}); }
+void InputState::QueueTouchMove(int id, Vec2 position) { queue_.push_back({Kind::TouchMove, {}, false, position, id}); }
+void InputState::QueueTouchEnd(int id, bool canceled) {
+  queue_.push_back({canceled ? Kind::TouchCancel : Kind::TouchEnd, {}, false, {}, id});
+}
+void InputState::QueueAxis(std::string_view axis, float value) {
+  queue_.push_back({Kind::Axis, std::string(axis), false, {}, 0, value});
+}
+
+Touch* InputState::FindTouch(int id) {
+  for (auto& t : touches_)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+void InputState::BeginFrame() {
+  pressed_.clear();
+  released_.clear();
+  Vec2 mouseBefore = mouse_;
+  scroll_ = 0;
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.delta = {};
+  }
+  size_t i = 0;
+  for (; i < queue_.size(); ++i) {
+    Change& c = queue_[i];
+    bool deferRest = false;
+    switch (c.kind) {
+      case Kind::Control:
+        if (c.down) {
+          if (held_.insert(c.control).second) pressed_.insert(c.control);
+          if (IsMouseButton(c.control)) pressPositions_[c.control] = mouse_;
+        } else if (held_.erase(c.control)) {
+          released_.insert(c.control);
+        }
+        break;
+      case Kind::MouseMove: mouse_ = c.position; break;
+      case Kind::Scroll: scroll_ += c.value; break;
+      case Kind::TouchBegin: {
+        Touch t{c.id, c.position, {}, c.position, TouchPhase::Began};
+        if (Touch* old = FindTouch(c.id)) *old = t;
+        else {
+          touches_.push_back(t);
+          std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.id < b.id; });
+        }
+        break;
+      }
+      case Kind::TouchMove:
+        if (Touch* t = FindTouch(c.id)) {
+          t->delta = t->delta + (c.position - t->position);
+          t->position = c.position;
+          if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+        }
+        break;
+      case Kind::TouchEnd:
+      case Kind::TouchCancel:
+        if (Touch* t = FindTouch(c.id)) {
+          // A touch that began this frame ends next frame, so its beginning is seen.
+          if (t->phase == TouchPhase::Began) deferRest = true;
+          else t->phase = c.kind == Kind::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
+        }
+        break;
+      case Kind::Axis: axes_[c.control] = c.value; break;
+    }
+    if (deferRest) break;
+  }
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(i));
+  mouseDelta_ = mouse_ - mouseBefore;
+  UpdateMouseTouch();
+}
+
+void InputState::UpdateMouseTouch() {
+  bool down = pressed_.count("MouseLeft") > 0;
+  bool up = released_.count("MouseLeft") > 0;
+  bool held = RawHeld("MouseLeft");
+  mouseTouchShown_ = false;
+  if (down) {
+    Vec2 p = MousePressPosition();
+    mouseTouch_ = {0, mouse_, mouse_ - p, p, TouchPhase::Began};
+    mouseTouchDown_ = true;
+    mouseTouchEndPending_ = !held;
+    mouseTouchShown_ = true;
+  } else if (mouseTouchDown_ && (up || mouseTouchEndPending_ || !held)) {
+    mouseTouch_.delta = mouse_ - mouseTouch_.position;
+    mouseTouch_.position = mouse_;
+    mouseTouch_.phase = TouchPhase::Ended;
+    mouseTouchDown_ = mouseTouchEndPending_ = false;
+    mouseTouchShown_ = true;
+  } else if (mouseTouchDown_) {
+    mouseTouch_.delta = mouse_ - mouseTouch_.position;
+    mouseTouch_.position = mouse_;
+    mouseTouch_.phase = (mouseTouch_.delta == Vec2{}) ? TouchPhase::Stationary : TouchPhase::Moved;
+    mouseTouchShown_ = true;
+  }
+}
+
+void InputState::ReleaseAll() {
+  for (const auto& h : held_) queue_.push_back({Kind::Control, h, false});
+  for (const auto& t : touches_) queue_.push_back({Kind::TouchCancel, {}, false, {}, t.id});
+}
+
+bool InputState::Held(std::string_view control) const {
+  if (RawHeld(control)) return true;
+  auto [b, e] = actionKeys_.equal_range(control);
+  for (auto it = b; it != e; ++it)
+    if (RawHeld(it->second)) return true;
+  return false;
+}
+
+bool InputState::PressedThisFrame(std::string_view control) const {
+  // An action counts as pressed on the frame its first control goes down.
+  auto downNow = [&](const std::string& c) { return pressed_.count(c) > 0; };
+  bool any = downNow(std::string(control));
+  bool heldBefore = RawHeld(control) && !downNow(std::string(control));
+  auto [b, e] = actionKeys_.equal_range(control);
+  for (auto it = b; it != e; ++it) {
+    if (downNow(it->second)) any = true;
+    else if (RawHeld(it->second)) heldBefore = true;
+  }
+  return any && !heldBefore;
+}
+
+bool InputState::ReleasedThisFrame(std::string_view control) const {
+  if (Held(control)) return false;
+  if (released_.count(std::string(control))) return true;
+  auto [b, e] = actionKeys_.equal_range(control);
+  for (auto it = b; it != e; ++it)
+    if (released_.count(it->second)) return true;
+  return false;
+}
+
+void InputState::Bind(std::string_view key, std::string_view action) {
+  auto [b, e] = actionKeys_.equal_range(action);
+  for (auto it = b; it != e; ++it)
+    if (it->second == key) return;
+  actionKeys_.emplace(std::string(action), std::string(key));
+}
+
+void InputState::ClearBindings() { actionKeys_.clear(); }
+
+std::vector<std::string> InputState::KeysFor(std::string_view action) const {
+  std::vector<std::string> out;
+  auto [b, e] = actionKeys_.equal_range(action);
+  for (auto it = b; it != e; ++it) out.push_back(it->second);
+  return out;
+}
+
+Vec2 InputState::MousePressPosition(std::string_view button) const {
+  auto it = pressPositions_.find(button);
+  return it == pressPositions_.end() ? mouse_ : it->second;
+}
+
+std::vector<Touch> InputState::Touches() const {
+  if (!touches_.empty() || !mouseEmulatesTouch || !mouseTouchShown_) return touches_;
+  return {mouseTouch_};
+}
+
+float InputState::Axis(std::string_view axis) const {
+  if (axis == "mouse_x") return mouseDelta_.x;
+  if (axis == "mouse_y") return mouseDelta_.y;
+  if (axis == "scroll") return scroll_;
+  if (auto it = axes_.find(axis); it != axes_.end() && it->second != 0) return it->second;
+  float v = 0;
+  auto [b, e] = axisKeys_.equal_range(axis);
+  for (auto it = b; it != e; ++it) {
+    if (Held(it->second.positive)) v += 1;
+    if (Held(it->second.negative)) v -= 1;
+  }
+  return std::clamp(v, -1.0f, 1.0f);
+}
+
+void InputState::BindAxis(std::string_view axis, std::string_view negativeKey, std::string_view positiveKey) {
+  axisKeys_.emplace(std::string(axis), AxisKeys{std::string(negativeKey), std::string(positiveKey)});
+}
+
+void InputState::SetController(int slot, std::string name) { controllers_[slot] = std::move(name); }
+void InputState::RemoveController(int slot) { controllers_.erase(slot); }
+
+bool Input::Held(std::string_view c) { return World::Current().Input().Held(c); }
+bool Input::Pressed(std::string_view c) { return World::Current().Input().PressedThisFrame(c); }
+bool Input::Released(std::string_view c) { return World::Current().Input().ReleasedThisFrame(c); }
+Vec2 Input::MousePosition() { return World::Current().Input().MousePosition(); }
+Vec2 Input::MouseDelta() { return World::Current().Input().MouseDelta(); }
+float Input::Scroll() { return World::Current().Input().Scroll(); }
+std::vector<Touch> Input::Touches() { return World::Current().Input().Touches(); }
+int Input::TouchCount() { return static_cast<int>(World::Current().Input().Touches().size()); }
+float Input::Axis(std::string_view a) { return World::Current().Input().Axis(a); }
+
+}  // namespace rr

@@ -1,0 +1,148 @@
+// The log is one process-wide spdlog logger with a stderr sink, an optional file sink and a
+// fan-out to the attached captures. Captures receive the bare message text.
+#include "platform/engine/core/Log.hpp"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace rr {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> err;
+  std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+  std::unique_ptr<spdlog::logger> logger;
+  std::vector<LogCapture*> captures;
+  bool stderrOn = true;
+
+  LogState() {
+    err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    err->set_pattern("%^[%l]%$ %v");
+    logger = std::make_unique<spdlog::logger>("rigrun", err);
+    logger->set_level(spdlog::level::info);
+    logger->flush_on(spdlog::level::warn);
+  }
+  void Rebuild() {
+    std::vector<spdlog::sink_ptr> sinks;
+    if (stderrOn) sinks.push_back(err);
+    if (file) sinks.push_back(file);
+    logger = std::make_unique<spdlog::logger>("rigrun", sinks.begin(), sinks.end());
+    logger->set_level(spdlog::level::info);
+    logger->flush_on(spdlog::level::warn);
+  }
+};
+
+LogState& State() {
+  static LogState* s = new LogState();  // never destroyed: logging from static destructors stays safe
+  return *s;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel l) {
+  switch (l) {
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warn: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+  }
+  return spdlog::level::info;
+}
+
+}  // namespace
+
+namespace Log {
+
+void Write(LogLevel level, std::string_view text) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.logger->log(ToSpd(level), "{}", text);
+  for (LogCapture* c : s.captures) c->Append(level, text);
+}
+
+void SetStderr(bool on, LogLevel minimum) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.stderrOn = on;
+  s.err->set_level(ToSpd(minimum));
+  s.Rebuild();
+}
+
+bool SetFile(const std::string& path) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) s.file->flush();
+  s.file.reset();
+  if (!path.empty()) {
+    try {
+      s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+      s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    } catch (const spdlog::spdlog_ex& e) {
+      s.Rebuild();
+      s.logger->log(spdlog::level::warn, "Cannot open the log file {}: {}", path, e.what());
+      return false;
+    }
+  }
+  s.Rebuild();
+  return true;
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+void LogCapture::Append(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> LogCapture::Texts(LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& l : lines_)
+    if (l.level == level) out.push_back(l.text);
+  return out;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& l : lines_) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+}
+
+int LogCapture::CountPrefix(std::string_view prefix) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.text.starts_with(prefix); }));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace rr

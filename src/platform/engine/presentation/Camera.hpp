@@ -1,0 +1,29 @@
+// A camera: where the scene is seen from (its object's pose) and how wide. The main camera is
+// the enabled camera marked `isMain` (or else the first enabled one) that the renderer draws.
+#pragma once
+
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+
+namespace rr {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  bool isMain = true;
+  Color background{0.45f, 0.62f, 0.85f, 1};
+
+  // The camera the game is seen through, or null.
+  static Camera* Main();
+
+  // Where a world point shows on the screen: x, y in pixels (origin bottom-left), z its
+  // distance in front of the camera (negative behind it).
+  Vec3 ToScreen(Vec3 world) const;
+
+  static void Reflect(TypeBuilder<Camera>& t);
+};
+
+}  // namespace rr

@@ -1,0 +1,41 @@
+// Draws a primitive mesh with a material at its object's pose. The material asset is shared
+// with every renderer that uses it; EditMaterial gives this renderer its own copy the first
+// time it is called (so tinting one prop never tints its siblings), and SetMaterial goes back
+// to a shared one. A copy of the object made by Spawn starts from the shared material.
+#pragma once
+
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/presentation/Material.hpp"
+#include "platform/engine/presentation/Mesh.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+
+#include <memory>
+
+namespace rr {
+
+class MeshRenderer : public Component {
+ public:
+  MeshShape shape = MeshShape::Box;
+  AssetRef<Material> material;
+  bool castShadows = true;
+  bool receiveShadows = true;
+
+  const Mesh& GetMesh() const { return Mesh::Of(shape); }
+  Material* SharedMaterial() const { return material.Get(); }
+  // This renderer's own material (a copy of the shared one, or a new empty one).
+  Material* EditMaterial();
+  // What is drawn: its own material when it has one, else the shared one.
+  const Material* ShownMaterial() const { return own_ ? own_.get() : material.Get(); }
+  bool HasOwnMaterial() const { return own_ != nullptr; }
+  void SetMaterial(AssetRef<Material> m);
+  // The mesh's box in world space (axis-aligned around the transformed corners).
+  void WorldBounds(Vec3& min, Vec3& max) const;
+
+  static void Reflect(TypeBuilder<MeshRenderer>& t);
+
+ private:
+  std::shared_ptr<Material> own_;
+};
+
+}  // namespace rr

@@ -1,0 +1,43 @@
+// A texture authored as a data file and made procedurally: a solid colour, a checker board,
+// stripes, a vertical gradient or value noise between two colours, or a disc (a coin, a dot:
+// colorA with a rim of colorB `1/cells` of the radius wide, clear outside), at a given size. `file`
+// may name an image in the assets folder that the renderer draws instead. Pixel rows count
+// from the bottom. The same data always gives the same pixels.
+#pragma once
+
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rr {
+
+enum class TexturePattern { Solid, Checker, Stripes, Gradient, Noise, Disc };
+void ReflectEnum(EnumBuilder<TexturePattern>& e);
+
+class Texture : public DataAsset {
+ public:
+  int width = 64;
+  int height = 64;
+  TexturePattern pattern = TexturePattern::Solid;
+  Color colorA = Color::White();
+  Color colorB = Color::Black();
+  int cells = 8;  // checker squares or stripes across the width
+  int seed = 1;   // for noise
+  std::string file;
+
+  Color Pixel(int x, int y) const;
+  // RGBA, 8 bits a channel, width * height * 4 bytes.
+  std::vector<uint8_t> Pixels() const;
+  // Its file name without folder and extension, for messages.
+  std::string Name() const;
+
+  static std::shared_ptr<Texture> MakeSolid(Color c, int size = 4);
+
+  static void Reflect(RecordBuilder<Texture>& r);
+};
+
+}  // namespace rr

@@ -1,0 +1,203 @@
+#include "platform/engine/scene/Script.hpp"
+
+#include "platform/engine/scene/KeyValueStore.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace rr {
+
+namespace {
+bool IsCompare(const std::string& s) {
+  return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+bool ParseNumber(const std::string& s, double& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && std::isfinite(out);
+}
+}  // namespace
+
+bool Script::Split(std::string_view line, std::vector<std::string>& words) {
+  words.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '#') break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '\\' && i < line.size()) w += line[i++];
+        else if (c == '"') {
+          closed = true;
+          break;
+        } else w += c;
+      }
+      if (!closed) return false;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+    }
+    words.push_back(std::move(w));
+  }
+  return true;
+}
+
+bool Script::Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors) {
+  out.file = file;
+  out.steps.clear();
+  size_t before = errors.size();
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    auto fail = [&](const std::string& msg) { errors.push_back(file + ":" + std::to_string(n) + ": " + msg); };
+    std::vector<std::string> w;
+    if (!Split(line, w)) {
+      fail("unterminated quote");
+      continue;
+    }
+    if (w.empty()) continue;
+    ScriptStep s;
+    s.line = n;
+    s.text = line;
+    const std::string cmd = w[0];
+    std::vector<std::string> a(w.begin() + 1, w.end());
+    auto need = [&](size_t lo, size_t hi, const char* usage) {
+      if (a.size() < lo || a.size() > hi) {
+        fail(std::string("usage: ") + usage);
+        return false;
+      }
+      return true;
+    };
+    using K = ScriptStep::Kind;
+    if (cmd == "wait") {
+      if (!need(1, 1, "wait SECONDS")) continue;
+      if (!ParseNumber(a[0], s.seconds) || s.seconds < 0) {
+        fail("wait needs a number of seconds, not \"" + a[0] + "\"");
+        continue;
+      }
+      s.kind = K::Wait;
+    } else if (cmd == "press" || cmd == "release") {
+      if (!need(1, 1, "press CONTROL")) continue;
+      s.kind = cmd == "press" ? K::Press : K::Release;
+    } else if (cmd == "click") {
+      if (!need(1, 1, "click PATH")) continue;
+      s.kind = K::Click;
+    } else if (cmd == "call") {
+      if (!need(3, 4, "call PATH TYPE OPERATION [ARG]")) continue;
+      s.kind = K::Call;
+    } else if (cmd == "place") {
+      if (a.size() != 4 && a.size() != 7) {
+        fail("usage: place PATH X Y Z [RX RY RZ]");
+        continue;
+      }
+      bool ok = true;
+      for (size_t i = 1; i < a.size(); ++i) {
+        double v;
+        if (!ParseNumber(a[i], v)) ok = false;
+      }
+      if (!ok) {
+        fail("place needs numbers after the path");
+        continue;
+      }
+      s.kind = K::Place;
+    } else if (cmd == "expect") {
+      if (a.empty()) {
+        fail("usage: expect active|inactive|text|field|pref|absent|position ...");
+        continue;
+      }
+      std::string sub = a[0];
+      a.erase(a.begin());
+      if (sub == "active" || sub == "inactive") {
+        if (!need(1, 1, "expect active PATH")) continue;
+        s.kind = sub == "active" ? K::ExpectActive : K::ExpectInactive;
+      } else if (sub == "text") {
+        if (!need(2, 2, "expect text PATH \"TEXT\"")) continue;
+        s.kind = K::ExpectText;
+      } else if (sub == "field") {
+        if (a.size() == 4 && IsCompare(a[2])) {
+          s.compare = a[2];
+          a.erase(a.begin() + 2);
+        }
+        if (!need(3, 3, "expect field PATH TYPE.FIELD [OP] VALUE")) continue;
+        if (a[1].find('.') == std::string::npos) {
+          fail("expect field needs TYPE.FIELD, not \"" + a[1] + "\"");
+          continue;
+        }
+        s.kind = K::ExpectField;
+      } else if (sub == "pref") {
+        if (a.size() == 4 && IsCompare(a[2])) {
+          s.compare = a[2];
+          a.erase(a.begin() + 2);
+        }
+        if (!need(3, 3, "expect pref KEY KIND [OP] VALUE")) continue;
+        auto kind = ParseStoreKind(a[1]);
+        if (!kind) {
+          fail("unknown kind \"" + a[1] + "\" (int, float or string)");
+          continue;
+        }
+        double v;
+        if (*kind != StoreKind::String && !ParseNumber(a[2], v)) {
+          fail("\"" + a[2] + "\" is not a number");
+          continue;
+        }
+        s.kind = K::ExpectPref;
+      } else if (sub == "absent") {
+        if (!need(1, 1, "expect absent KEY")) continue;
+        s.kind = K::ExpectAbsent;
+      } else if (sub == "position") {
+        if (!need(4, 4, "expect position PATH AXIS OP VALUE")) continue;
+        double v;
+        if ((a[1] != "x" && a[1] != "y" && a[1] != "z") || !IsCompare(a[2]) || !ParseNumber(a[3], v)) {
+          fail("usage: expect position PATH x|y|z OP NUMBER");
+          continue;
+        }
+        s.kind = K::ExpectPosition;
+      } else {
+        fail("unknown expectation \"" + sub + "\"");
+        continue;
+      }
+    } else if (cmd == "print") {
+      if (a.size() == 1) s.kind = K::Print;
+      else if (a.size() == 2 && a[0] == "position") s.kind = K::PrintPosition, a.erase(a.begin());
+      else if (a.size() == 3 && a[0] == "field") s.kind = K::PrintField, a.erase(a.begin());
+      else {
+        fail("usage: print \"TEXT\" | print position PATH | print field PATH TYPE.FIELD");
+        continue;
+      }
+    } else if (cmd == "screenshot") {
+      if (!need(1, 1, "screenshot FILE")) continue;
+      s.kind = K::Screenshot;
+    } else if (cmd == "quit") {
+      if (!need(0, 0, "quit")) continue;
+      s.kind = K::Quit;
+    } else {
+      fail("unknown command \"" + cmd + "\"");
+      continue;
+    }
+    s.args = std::move(a);
+    out.steps.push_back(std::move(s));
+  }
+  return errors.size() == before;
+}
+
+bool Script::Load(const std::string& path, Script& out, std::vector<std::string>& errors) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    errors.push_back(path + ": cannot read the script");
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), path, out, errors);
+}
+
+}  // namespace rr

@@ -1,0 +1,43 @@
+// The root of a piece of UI. A screen-space canvas covers the whole screen and is laid out at
+// a reference size (1920 x 1080) scaled by the screen's height: at 1080 pixels high one canvas
+// unit is one pixel, at 2160 it is two, and the canvas is as many units wide as the screen's
+// shape allows. A world-space canvas (health bars over props) is a flat rectangle placed by
+// its object's transform; the UI event system ignores it for clicks.
+//
+// Draw order: canvases by `order`, then in scene order; inside a canvas, hierarchy order (a
+// parent before its children, later siblings on top). A canvas inside another canvas is laid
+// out as an element of the outer one.
+#pragma once
+
+#include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/Rect.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+
+namespace rr {
+
+enum class CanvasSpace { Screen, World };
+void ReflectEnum(EnumBuilder<CanvasSpace>& e);
+
+class Canvas : public Component {
+ public:
+  CanvasSpace space = CanvasSpace::Screen;
+  Vec2 referenceSize{1920, 1080};
+  bool scaleWithHeight = true;  // false: one canvas unit is one pixel
+  int order = 0;                // higher orders draw on top and are hit first
+
+  void OnCreate() override;
+
+  bool IsScreenSpace() const { return space == CanvasSpace::Screen; }
+  // Pixels per canvas unit (1 for world-space canvases).
+  float ScaleFactor() const;
+  // The canvas's own rectangle in canvas units, origin at its lower-left corner.
+  Rect RootRect() const;
+
+  // The outermost canvas on the object or above it, or null.
+  static Canvas* RootOf(const SceneObject& o);
+
+  static void Reflect(TypeBuilder<Canvas>& t);
+};
+
+}  // namespace rr
