@@ -24,11 +24,13 @@ install_packages() {
   fi
 }
 
-# build_tree DIR [--target T] CMAKE_ARGS...: configures and builds DIR (everything, or T).
+# build_tree DIR [--target T] [--preset P] CMAKE_ARGS...: configures and builds DIR (everything,
+# or T), from a configure preset of CMakePresets.json when given.
 build_tree() {
   local dir="$1"; shift
-  local target=()
+  local target=() preset=()
   if [ "${1:-}" = "--target" ]; then target=(--target "$2"); shift 2; fi
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  if [ "${1:-}" = "--preset" ]; then preset=(--preset "$2"); shift 2; fi
+  (cd "$ROOT" && cmake "${preset[@]}" -S "$ROOT" -B "$dir" "$@" >/dev/null)
   cmake --build "$dir" -j "$JOBS" "${target[@]}"
 }
