@@ -89,7 +89,7 @@ class Collider : public Component {
   // Where a zone of a body sits relative to the body.
   Vec3 zoneOffset_{};
   Quat zoneRotation_{};
-  uint64_t syncedVersion_ = 0;       // transform version the simulation last took
+  uint64_t syncedVersion_ = 0;       // chain version (up to its body) the simulation last took
   Vec3 builtScale_{1, 1, 1};
   bool zone_ = false;                // built as a zone
   uint8_t warned_ = 0;

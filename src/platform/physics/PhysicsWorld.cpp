@@ -63,6 +63,16 @@ btTransform PoseOf(const Transform& t, Vec3 localOffset) {
   return btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(localOffset)));
 }
 
+// The newest transform version from `o` up its parent chain, short of `stop` (to the root when
+// null). It changes whenever the pose of `o` relative to `stop` (or the world) may have, be it
+// `o` or a parent that moved, turned, grew or took another parent. Right after a write to `o`
+// it is `o`'s own version, the newest of all.
+uint64_t ChainVersion(const SceneObject& o, const SceneObject* stop = nullptr) {
+  uint64_t v = 0;
+  for (const SceneObject* p = &o; p && p != stop; p = p->Parent()) v = std::max(v, p->transform.Version());
+  return v;
+}
+
 }  // namespace
 
 // Decides which pairs of Bullet objects are worth a narrow-phase test.
@@ -510,14 +520,14 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
 
   b.applied_ = s;
   b.builtScale_ = scale;
-  b.syncedVersion_ = t.Version();
+  b.syncedVersion_ = ChainVersion(b.Owner());
   b.prevPosition_ = b.curPosition_ = objPos;
   b.prevRotation_ = b.curRotation_ = objRot;
   b.inSimulation_ = true;
   for (Collider* m : b.partColliders_) {
     m->inSimulation_ = true;
     m->zone_ = false;
-    m->syncedVersion_ = m->Owner().transform.Version();
+    m->syncedVersion_ = ChainVersion(m->Owner(), &b.Owner());
   }
   for (Collider* z : zones) {
     std::string why;
@@ -540,7 +550,7 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     z->object_ = std::move(obj);
     z->zone_ = true;
     z->inSimulation_ = true;
-    z->syncedVersion_ = z->Owner().transform.Version();
+    z->syncedVersion_ = ChainVersion(z->Owner(), &b.Owner());
     dynamics_->addCollisionObject(z->object_.get(), 1, -1);
   }
 }
@@ -569,7 +579,7 @@ void PhysicsWorld::BuildStatic(Collider& c) {
   c.zone_ = c.isZone;
   c.shapeData_ = std::move(sd);
   c.object_ = std::move(obj);
-  c.syncedVersion_ = t.Version();
+  c.syncedVersion_ = ChainVersion(c.Owner());
   c.builtScale_ = scale;
   c.inSimulation_ = true;
   dynamics_->addCollisionObject(c.object_.get(), 1, -1);
@@ -600,8 +610,9 @@ void PhysicsWorld::SyncStatics() {
   for (size_t i = 0; i < statics_.size(); ++i) {
     Collider* c = statics_[i];
     const Transform& t = c->Owner().transform;
-    if (t.Version() == c->syncedVersion_) continue;
-    c->syncedVersion_ = t.Version();
+    const uint64_t version = ChainVersion(c->Owner());
+    if (version == c->syncedVersion_) continue;
+    c->syncedVersion_ = version;
     if (!(t.LossyScale() == c->builtScale_)) {
       MarkDirty(*c);
       --i;  // it left the list; it comes back with the flush below
@@ -629,8 +640,9 @@ void PhysicsWorld::SyncBodies(float dt) {
     Transform& t = b->Owner().transform;
     bool partsMoved = false;
     for (Collider* m : b->members_)
-      if (&m->Owner() != &b->Owner() && m->Owner().transform.Version() != m->syncedVersion_) partsMoved = true;
-    if (t.Version() != b->syncedVersion_ || partsMoved) {
+      if (&m->Owner() != &b->Owner() && ChainVersion(m->Owner(), &b->Owner()) != m->syncedVersion_) partsMoved = true;
+    const uint64_t version = ChainVersion(b->Owner());
+    if (version != b->syncedVersion_ || partsMoved) {
       const Vec3 p = t.Position();
       const Quat q = t.Rotation();
       if (!IsFinite(p) || !IsFinite(q) || std::fabs(p.x) > kFarAway || std::fabs(p.y) > kFarAway ||
@@ -654,7 +666,7 @@ void PhysicsWorld::SyncBodies(float dt) {
           r.activate(true);
         }
         dynamics_->updateSingleAabb(&r);
-        b->syncedVersion_ = t.Version();
+        b->syncedVersion_ = version;
         b->prevPosition_ = b->curPosition_ = p;
         b->prevRotation_ = b->curRotation_ = q;
       }
@@ -765,7 +777,7 @@ void PhysicsWorld::Render() {
   for (RigidBody* b : bodies_) {
     if (!b->interpolate || !b->inSimulation_ || b->applied_.kinematic) continue;
     Transform& t = b->Owner().transform;
-    if (t.Version() != b->syncedVersion_) continue;  // moved by the game this frame
+    if (ChainVersion(b->Owner()) != b->syncedVersion_) continue;  // moved by the game this frame
     if (b->prevPosition_ == b->curPosition_ && b->prevRotation_ == b->curRotation_) continue;
     t.SetPositionAndRotation(Lerp(b->prevPosition_, b->curPosition_, alpha),
                              Slerp(b->prevRotation_, b->curRotation_, alpha));
@@ -779,7 +791,7 @@ void PhysicsWorld::RestoreInterpolated() {
     if (!b->interpWritten_) continue;
     b->interpWritten_ = false;
     Transform& t = b->Owner().transform;
-    if (t.Version() != b->interpVersion_) continue;  // the game moved it since: that is a teleport
+    if (ChainVersion(b->Owner()) != b->interpVersion_) continue;  // the game moved it since: that is a teleport
     t.SetPositionAndRotation(b->curPosition_, b->curRotation_);
     b->syncedVersion_ = t.Version();
   }

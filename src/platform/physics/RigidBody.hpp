@@ -132,7 +132,7 @@ class RigidBody : public Component {
   std::vector<Collider*> partColliders_;  // the solid collider of each part (null once removed)
   Settings applied_;
   Vec3 builtScale_{1, 1, 1};
-  uint64_t syncedVersion_ = 0;
+  uint64_t syncedVersion_ = 0;  // chain version of its object the simulation last took
   uint64_t interpVersion_ = 0;
   bool interpWritten_ = false;
   bool activeAtStart_ = false;

@@ -15,6 +15,7 @@ void SceneObject::SetActive(bool active) { World::Current().SetObjectActive(*thi
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   World::Current().Reparent(*this, parent, keepWorldPose);
+  transform.Touch();  // the world pose may have changed with the parent chain
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

@@ -8,17 +8,17 @@ namespace rr {
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
-  ++version_;
+  Touch();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q.Normalized();
-  ++version_;
+  Touch();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
-  ++version_;
+  Touch();
 }
 
 void Transform::WorldPose(Vec3& pos, Quat& rot, Vec3& scale) const {

@@ -1,8 +1,10 @@
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
 //
 // Every SceneObject has exactly one Transform (its public member `transform`). World values
-// are computed from the parent chain on demand, so they are never stale. Each local change
-// bumps a version number that the physics layer reads to tell a teleport from its own writes.
+// are computed from the parent chain on demand, so they are never stale. Each local change and
+// each change of parent gives the transform a new version, the next number of one counter that
+// all transforms share: so the largest version along a parent chain changes whenever the world
+// pose at its end may have. The physics layer reads it to tell a teleport from its own writes.
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
@@ -66,6 +68,7 @@ class Transform {
   friend class SceneObject;
   friend class World;
   void WorldPose(Vec3& pos, Quat& rot, Vec3& scale) const;
+  void Touch() { version_ = ++versionCounter_; }
 
   SceneObject* owner_;
   SceneObject* parent_ = nullptr;
@@ -74,6 +77,7 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 0;
+  static inline uint64_t versionCounter_ = 0;
 };
 
 }  // namespace rr
