@@ -1,7 +1,8 @@
 // Engine overhead against the bare operation it wraps, in the same binary:
 //   one component Update through the frame loop vs a bare virtual call loop (10,000 each);
 //   one routine resume through the scheduler vs a bare coroutine resume (10,000 each);
-//   loading a 1,000-object scene (read, validate, create) vs nlohmann's parse of the same text.
+//   loading a 1,000-object scene (read, validate, create) vs nlohmann's parse of the same text;
+//   unloading a scene of 16,000 and 80,000 objects, and destroying 16,000 objects one by one.
 #include "app/App.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/core/Log.hpp"
@@ -186,5 +187,39 @@ void BM_JsonParse1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JsonParse1000)->Unit(benchmark::kMicrosecond);
+
+// Unloading a scene: `count` objects, each with a ticking component, as roots of four-object
+// trees (a root and three children). Building the scene is not timed; the unload is.
+void BM_UnloadScene(benchmark::State& state) {
+  auto w = MakeWorld();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < count / 4; ++i) {
+      rr::SceneObject* root = w->CreateObject(fmt::format("Prop{}", i));
+      root->AddComponent<Ticker>();
+      for (int k = 0; k < 3; ++k) w->CreateObject("Part", root)->AddComponent<Ticker>();
+    }
+    state.ResumeTiming();
+    w->UnloadSceneObjects();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UnloadScene)->Arg(16000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// Destroying `count` lone objects one at a time, oldest first.
+void BM_DestroyOneByOne(benchmark::State& state) {
+  auto w = MakeWorld();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<rr::SceneObject*> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(w->CreateObject("Crate"));
+    state.ResumeTiming();
+    for (rr::SceneObject* o : objects) w->DestroyImmediate(o);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DestroyOneByOne)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

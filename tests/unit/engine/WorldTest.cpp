@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace rr::test {
 namespace {
 
@@ -203,6 +205,87 @@ TEST_F(WorldTest, ReparentKeepsWorldPoseAndFollowsActivation) {
   EXPECT_EQ(Journal(), (Lines{"B.disable"}));
   b->SetParent(nullptr);
   EXPECT_EQ(Journal(), (Lines{"B.disable", "B.enable"}));
+}
+
+// Runs a callback from its OnDestroy: what the world looks like halfway through a destroy.
+class OnDestroyCall : public Component {
+ public:
+  std::function<void()> call;
+  void OnDestroy() override {
+    if (call) call();
+  }
+  static void Reflect(TypeBuilder<OnDestroyCall>&) {}
+};
+
+std::vector<std::string> RootNames(const World& w) {
+  std::vector<std::string> out;
+  for (SceneObject* r : w.Roots()) out.push_back(r->Name());
+  return out;
+}
+
+std::vector<std::string> ObjectNames(const World& w) {
+  std::vector<std::string> out;
+  for (SceneObject* o : w.ObjectsInOrder()) out.push_back(o->Name());
+  return out;
+}
+
+// Destroying many roots and children in one frame, some from another's OnDestroy: the roots
+// and the creation-order list hold exactly the survivors, in order, at every point.
+TEST_F(WorldTest, DestroysInOneFrameKeepRootsAndObjectsInOrder) {
+  TypeRegistry::Instance().Add<OnDestroyCall>("OnDestroyCall");
+  std::vector<SceneObject*> roots;
+  for (int i = 0; i < 6; ++i) {
+    roots.push_back(t.Create("R" + std::to_string(i)));
+    t.Create("C" + std::to_string(i), roots.back());
+  }
+  std::vector<std::string> seenFromHook;
+  roots[3]->AddComponent<OnDestroyCall>()->call = [&] {
+    // R1 went earlier this frame; R4 goes from here, now.
+    seenFromHook = RootNames(t.world());
+    t.world().DestroyImmediate(roots[4]);
+    EXPECT_EQ(t.world().Find("/R4", true), nullptr);
+    EXPECT_NE(t.world().Find("/R5/C5", true), nullptr);
+  };
+  t.world().Destroy(roots[1]);
+  t.world().Destroy(roots[3]);
+  t.world().Destroy(roots[5]->transform.Child(0));
+  t.Step(1);
+  EXPECT_EQ(seenFromHook, (Lines{"R0", "R2", "R3", "R4", "R5"}));
+  EXPECT_EQ(RootNames(t.world()), (Lines{"R0", "R2", "R5"}));
+  EXPECT_EQ(ObjectNames(t.world()), (Lines{"R0", "C0", "R2", "C2", "R5"}));
+  EXPECT_EQ(t.world().ObjectCount(), 5u);
+
+  // New roots join at the end; a root moved under another and back goes to the end too.
+  t.Create("R6");
+  roots[0]->SetParent(roots[2]);
+  roots[0]->SetParent(nullptr);
+  EXPECT_EQ(RootNames(t.world()), (Lines{"R2", "R5", "R6", "R0"}));
+  EXPECT_EQ(t.world().Find("/R0/C0", true)->Name(), "C0");
+}
+
+TEST_F(WorldTest, UnloadDestroysEverythingNotKeptAndKeepsTheOrderOfTheRest) {
+  SceneObject* kept = nullptr;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject* r = t.Create("R" + std::to_string(i));
+    r->AddComponent<Probe>();
+    t.Create("C" + std::to_string(i), r)->AddComponent<Probe>();
+    if (i == 2 || i == 5) r->KeepAcrossScenes();
+    if (i == 2) kept = r;
+  }
+  t.Step(1);
+  Journal().clear();
+  t.world().UnloadSceneObjects();
+  EXPECT_EQ(RootNames(t.world()), (Lines{"R2", "R5"}));
+  EXPECT_EQ(ObjectNames(t.world()), (Lines{"R2", "C2", "R5", "C5"}));
+  // Tree by tree in scene order: OnDisable parents first, then OnDestroy children first.
+  ASSERT_GE(Journal().size(), 8u);
+  EXPECT_EQ((Lines(Journal().begin(), Journal().begin() + 8)),
+            (Lines{"R0.disable", "C0.disable", "C0.destroy", "R0.destroy", "R1.disable", "C1.disable",
+                   "C1.destroy", "R1.destroy"}));
+  EXPECT_EQ(Journal().size(), 24u);
+  t.Step(1);
+  EXPECT_TRUE(kept->IsAlive());
+  EXPECT_EQ(t.world().Find("R2/C2"), kept->transform.Child(0));
 }
 
 }  // namespace

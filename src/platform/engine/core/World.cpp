@@ -92,9 +92,12 @@ World::World(WorldOptions options) : options_(std::move(options)), rng_(options_
 World::~World() {
   tearingDown_ = true;
   // Everything gets its OnDisable/OnDestroy so it can let go of statics and systems.
-  for (SceneObject* r : std::vector<SceneObject*>(roots_)) DestroyImmediate(r);
-  for (auto& o : objects_)
-    if (o) DestroyImmediate(o.get());
+  Roots();  // prunes
+  const std::vector<Handle> roots = rootHandles_;
+  for (Handle h : roots) DestroyImmediate(static_cast<SceneObject*>(ObjectTable::Resolve(h)));
+  // Detached objects too; a hook may add objects, so go by index.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i]) DestroyImmediate(objects_[i].get());
   routines_->Clear();
   scheduled_->Clear();
   scenes_.reset();
@@ -125,6 +128,7 @@ SceneObject* World::NewDetachedObject(std::string name) {
   raw->handle_ = ObjectTable::Allocate(raw);
   raw->order_ = nextOrder_++;
   objects_.push_back(std::move(o));
+  objectOrders_.push_back(raw->order_);
   ++liveObjects_;
   return raw;
 }
@@ -140,7 +144,10 @@ void World::AttachToScene(const std::vector<SceneObject*>& roots, SceneObject* p
   for (SceneObject* root : roots) {
     root->transform.parent_ = parent;
     if (parent) parent->transform.children_.push_back(root);
-    else roots_.push_back(root);
+    else {
+      roots_.push_back(root);
+      rootHandles_.push_back(root->GetHandle());
+    }
     // Mark the tree as part of the scene; hooks may run from now on.
     std::vector<SceneObject*> stack{root};
     while (!stack.empty()) {
@@ -253,8 +260,36 @@ void World::OnComponentAttached(Component& c) {
 }
 
 void World::RemoveRoot(SceneObject* o) {
+  if (rootsDirty_) PruneRoots();
   auto it = std::find(roots_.begin(), roots_.end(), o);
-  if (it != roots_.end()) roots_.erase(it);
+  if (it == roots_.end()) return;
+  rootHandles_.erase(rootHandles_.begin() + (it - roots_.begin()));
+  roots_.erase(it);
+}
+
+void World::PruneRoots() const {
+  size_t kept = 0;
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (ObjectTable::Resolve(rootHandles_[i]) == roots_[i]) {
+      roots_[kept] = roots_[i];
+      rootHandles_[kept] = rootHandles_[i];
+      ++kept;
+    }
+  roots_.resize(kept);
+  rootHandles_.resize(kept);
+  rootsDirty_ = false;
+}
+
+void World::CompactObjects() {
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i]) {
+      objects_[kept] = std::move(objects_[i]);
+      objectOrders_[kept] = objectOrders_[i];
+      ++kept;
+    }
+  objects_.resize(kept);
+  objectOrders_.resize(kept);
 }
 
 void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
@@ -274,7 +309,10 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
   }
   o.transform.parent_ = parent;
   if (parent) parent->transform.children_.push_back(&o);
-  else if (o.inScene_) roots_.push_back(&o);
+  else if (o.inScene_) {
+    roots_.push_back(&o);
+    rootHandles_.push_back(o.GetHandle());
+  }
   if (keepWorldPose) {
     o.transform.SetPosition(pos);
     o.transform.SetRotation(rot);
@@ -389,7 +427,7 @@ void World::Frame(int64_t realDeltaUs) {
   for (auto& s : systems_) s->EndFrame();
   scenes_->EndOfFrame();
   // Compact destroyed objects out of the creation-order list.
-  if (liveObjects_ * 2 < objects_.size()) std::erase(objects_, nullptr);
+  if (liveObjects_ * 2 < objects_.size()) CompactObjects();
   inFrame_ = false;
   std::vector<std::unique_ptr<WorldSystem>> joining;
   joining.swap(pendingSystems_);
@@ -506,12 +544,13 @@ void World::DestroyImmediate(SceneObject* object) {
     for (auto& c : (*it)->components_)
       if (c->created_) c->OnDestroy();
 
-  // Unlink the tree's root from its parent or the scene's roots.
+  // Unlink the tree's root from its parent. A root stays in roots_ until the next prune, which
+  // drops every root whose handle is freed below.
   if (SceneObject* p = object->Parent()) {
     auto& sib = p->transform.children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());
   } else {
-    RemoveRoot(object);
+    rootsDirty_ = true;
   }
   object->transform.parent_ = nullptr;
 
@@ -525,23 +564,25 @@ void World::DestroyImmediate(SceneObject* object) {
     ObjectTable::Free(o->GetHandle());
   }
   // Children were kept in their parents' lists until here; the owning pointers go last.
-  std::vector<SceneObject*> doomed(tree.begin(), tree.end());
-  for (auto& up : objects_)
-    if (up && std::find(doomed.begin(), doomed.end(), up.get()) != doomed.end()) {
-      up->transform.children_.clear();
-      up.reset();
-      --liveObjects_;
-    }
+  // objects_ is in creation order, so each one is found by its order number.
+  for (SceneObject* o : tree) o->transform.children_.clear();
+  for (SceneObject* o : tree) {
+    auto at = std::lower_bound(objectOrders_.begin(), objectOrders_.end(), o->order_);
+    auto& owner = objects_[static_cast<size_t>(at - objectOrders_.begin())];
+    owner.reset();
+    --liveObjects_;
+  }
 }
 
 void World::UnloadSceneObjects() {
-  std::vector<SceneObject*> doomed;
-  for (SceneObject* r : roots_)
-    if (!r->keep_) doomed.push_back(r);
-  for (SceneObject* r : doomed) DestroyImmediate(r);
+  std::vector<Handle> doomed;
+  for (SceneObject* r : Roots())
+    if (!r->keep_) doomed.push_back(r->GetHandle());
+  for (Handle h : doomed) DestroyImmediate(static_cast<SceneObject*>(ObjectTable::Resolve(h)));
   // Drop pending destroys of objects that are gone; those of kept objects stay.
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !ObjectTable::Resolve(d.target); });
-  std::erase(objects_, nullptr);
+  CompactObjects();
+  PruneRoots();
   CompactTickLists();
 }
 
@@ -571,7 +612,7 @@ SceneObject* World::Find(std::string_view path, bool includeInactive) const {
   }
   std::string_view first = path.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (SceneObject* r : roots_) {
+  for (SceneObject* r : Roots()) {
     if (r->Name() != first) continue;
     SceneObject* found = rest.empty() ? r : r->FindChild(rest);
     if (found && visible(found)) return found;

@@ -113,7 +113,10 @@ class World {
     return out;
   }
   // Roots in scene order (objects kept across scenes included).
-  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  const std::vector<SceneObject*>& Roots() const {
+    if (rootsDirty_) PruneRoots();
+    return roots_;
+  }
   // Every live object, in creation order.
   std::vector<SceneObject*> ObjectsInOrder() const;
   size_t ObjectCount() const;
@@ -198,6 +201,8 @@ class World {
   void ProcessDestroys();
   void DestroyComponentNow(Component& c);
   void RemoveRoot(SceneObject* o);
+  void PruneRoots() const;
+  void CompactObjects();
   void CompactTickLists();
 
   WorldOptions options_;
@@ -216,8 +221,13 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> pendingSystems_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
+  std::vector<uint64_t> objectOrders_;  // order_ of each entry of objects_, kept when it is nulled
   size_t liveObjects_ = 0;
-  std::vector<SceneObject*> roots_;
+  // A destroyed root stays in roots_ until the next prune (its handle no longer resolves), so
+  // destroying many roots costs one pass; whatever reads roots_ prunes first.
+  mutable std::vector<SceneObject*> roots_;
+  mutable std::vector<Handle> rootHandles_;
+  mutable bool rootsDirty_ = false;
   uint64_t nextOrder_ = 0;
   std::vector<Component*> ticks_[3];  // update, fixed, late; null where removed
   bool ticksDirty_ = false;
