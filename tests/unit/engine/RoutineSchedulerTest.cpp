@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace rr::test {
 namespace {
 
@@ -101,6 +103,96 @@ TEST_F(RoutineTest, DeactivationAndStopEndRoutinesButDisablingDoesNot) {
   owner->Owner().SetActive(false);
   t.Step(3);
   EXPECT_EQ(b, 5);
+  EXPECT_EQ(t.world().Routines().Count(), 0u);
+}
+
+// Counts each step of its body: 1 when it ran up to its wait, 2 after one frame.
+Routine CountSteps(int& steps) {
+  ++steps;
+  co_await NextFrame();
+  ++steps;
+}
+
+// A routine on an object that is not active never starts: not at the call, not when the
+// object becomes active later. Each case builds the owner and then makes it active.
+TEST_F(RoutineTest, RoutineOnAnObjectThatIsNotActiveNeverStarts) {
+  struct Case {
+    const char* name;
+    std::function<Counter*(World&)> make;
+    std::function<void(World&, Counter&)> activate;
+  };
+  const Case cases[] = {
+      {"inactive object",
+       [](World& w) {
+         SceneObject* o = w.CreateObject("Hidden");
+         o->SetActive(false);
+         return o->AddComponent<Counter>();
+       },
+       [](World&, Counter& c) { c.Owner().SetActive(true); }},
+      {"active object under an inactive parent",
+       [](World& w) {
+         SceneObject* parent = w.CreateObject("Parent");
+         parent->SetActive(false);
+         return w.CreateObject("Child", parent)->AddComponent<Counter>();
+       },
+       [](World&, Counter& c) { c.Owner().Parent()->SetActive(true); }},
+      {"object not yet in the scene",
+       [](World& w) { return w.NewDetachedObject("Detached")->AddComponent<Counter>(); },
+       [](World& w, Counter& c) { w.AttachToScene(&c.Owner(), nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counter* target = c.make(t.world());
+    int steps = 0;
+    t.log().Clear();
+    RoutineId id = target->StartRoutine(CountSteps(steps));
+    EXPECT_FALSE(id);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(t.log().CountPrefix("Counter on "), 1);
+    c.activate(t.world(), *target);
+    ASSERT_TRUE(target->Owner().ActiveInHierarchy());
+    t.Step(2);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(t.world().Routines().Count(), 0u);
+    // Once active, the same component starts routines as usual.
+    EXPECT_TRUE(target->StartRoutine(CountSteps(steps)));
+    t.Step(1);
+    EXPECT_EQ(steps, 2);
+  }
+}
+
+// Started from OnDisable while its object is being switched off: the object is already
+// inactive, so the routine does not run even up to its first wait.
+class StartsOnDisable : public Component {
+ public:
+  int steps = 0;
+  RoutineId id{1};
+  void OnDisable() override { id = StartRoutine(CountSteps(steps)); }
+  static void Reflect(TypeBuilder<StartsOnDisable>&) {}
+};
+
+TEST_F(RoutineTest, RoutineStartedWhileTheObjectIsSwitchedOffDoesNotRun) {
+  TypeRegistry::Instance().Add<StartsOnDisable>("StartsOnDisable");
+  auto* c = t.Create("Panel")->AddComponent<StartsOnDisable>();
+  c->Owner().SetActive(false);
+  EXPECT_FALSE(c->id);
+  EXPECT_EQ(c->steps, 0);
+  c->Owner().SetActive(true);
+  t.Step(2);
+  EXPECT_EQ(c->steps, 0);
+  EXPECT_EQ(t.world().Routines().Count(), 0u);
+}
+
+// Deactivated while running: it stops, and activation does not bring it back.
+TEST_F(RoutineTest, DeactivatedWhileRunningStaysStoppedAfterReactivation) {
+  int steps = 0;
+  RoutineId id = owner->StartRoutine(CountSteps(steps));
+  ASSERT_TRUE(owner->IsRoutineRunning(id));
+  owner->Owner().SetActive(false);
+  EXPECT_FALSE(owner->IsRoutineRunning(id));
+  owner->Owner().SetActive(true);
+  t.Step(2);
+  EXPECT_EQ(steps, 1);
   EXPECT_EQ(t.world().Routines().Count(), 0u);
 }
 

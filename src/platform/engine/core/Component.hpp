@@ -77,7 +77,9 @@ class Component : public Object {
   virtual void OnQuit() {}
 
   // --- Routines (owned by this component; stopped when its object is deactivated or destroyed) ---
-  // Runs the routine's body at once up to its first wait.
+  // Runs the routine's body at once up to its first wait, only while the object is active in
+  // the hierarchy: on an inactive object or one not yet in the scene it logs a warning and
+  // never starts (not at activation either); the id is null then, as while being destroyed.
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();

@@ -252,6 +252,12 @@ RoutineId Component::StartRoutine(Routine routine) {
     h.destroy();
     return {};
   }
+  if (!owner_->ActiveInHierarchy()) {
+    // Deactivation stops routines; one started while inactive would run on a hidden object.
+    Log::Warn("{} on {} did not start a routine: its object is not active", type_->name, owner_->Path());
+    h.destroy();
+    return {};
+  }
   return RoutineId{World::Current().Routines().StartOwned(*this, h, h.promise())};
 }
 
