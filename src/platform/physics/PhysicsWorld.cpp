@@ -73,6 +73,26 @@ uint64_t ChainVersion(const SceneObject& o, const SceneObject* stop = nullptr) {
   return v;
 }
 
+// Locked axes (x, y, z of motion, then of turning) get a factor of 0 and lose their speed.
+void ApplyLocks(btRigidBody& r, const bool (&locks)[6]) {
+  btVector3 linear(locks[0] ? 0 : 1, locks[1] ? 0 : 1, locks[2] ? 0 : 1);
+  btVector3 angular(locks[3] ? 0 : 1, locks[4] ? 0 : 1, locks[5] ? 0 : 1);
+  r.setLinearFactor(linear);
+  r.setAngularFactor(angular);
+  r.setLinearVelocity(r.getLinearVelocity() * linear);
+  r.setAngularVelocity(r.getAngularVelocity() * angular);
+}
+
+// Fast small bodies sweep instead of jumping through thin geometry.
+void SetSweep(btRigidBody& r, const btCollisionShape& shape) {
+  btVector3 lo, hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 ext = (hi - lo) * 0.5f;
+  btScalar smallest = std::min({ext.x(), ext.y(), ext.z()});
+  r.setCcdMotionThreshold(smallest);
+  r.setCcdSweptSphereRadius(smallest * 0.5f);
+}
+
 }  // namespace
 
 // Decides which pairs of Bullet objects are worth a narrow-phase test.
@@ -391,7 +411,59 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
   b.shapeDirty_ = false;
   contacts_.Invalidate();
   const bool wasIn = b.inSimulation_;
-  if (wasIn) {
+  // The body may still point at the old shape until it gets the new one below.
+  std::unique_ptr<btCompoundShape> oldCompound;
+  std::vector<std::unique_ptr<ShapeData>> oldParts;
+  TakeApart(b, oldCompound, oldParts);
+
+  const RigidBody::Settings s = b.CurrentSettings();
+  b.applied_ = s;
+  const bool dynamic = !s.kinematic;
+  if (dynamic && !(s.mass > 0 && std::isfinite(s.mass))) {
+    LeaveOut(b, wasIn, kWarnMass,
+             fmt::format("Physics: {} has a dynamic rigid body with mass {}; it is left out of the simulation",
+                         b.Owner().Path(), s.mass));
+    return;
+  }
+
+  const Transform& t = b.Owner().transform;
+  const Vec3 objPos = t.Position();
+  const Quat objRot = t.Rotation();
+  const Vec3 scale = t.LossyScale();
+  const btTransform bodyT(ToBt(objRot), ToBt(objPos + objRot * Scale(s.centerOfMass, scale)));
+  const btTransform toBody = bodyT.inverse();
+
+  std::vector<btTransform> placed;
+  std::vector<Collider*> zones;
+  GatherParts(b, dynamic, toBody, placed, zones);
+  if (dynamic && !b.hasSolids_) {
+    LeaveOut(b, wasIn, kWarnNoCollider,
+             fmt::format("Physics: {} has a dynamic rigid body but no collider; it is left out of the simulation",
+                         b.Owner().Path()));
+    return;
+  }
+
+  btCollisionShape* shape = AssembleShape(b, placed);
+  SetUpBody(b, shape, bodyT);
+  dynamics_->addRigidBody(b.bt_.get(), 1, -1);
+  if (!s.gravity || !dynamic) b.bt_->setGravity(btVector3(0, 0, 0));
+
+  b.builtScale_ = scale;
+  b.syncedVersion_ = ChainVersion(b.Owner());
+  b.prevPosition_ = b.curPosition_ = objPos;
+  b.prevRotation_ = b.curRotation_ = objRot;
+  b.inSimulation_ = true;
+  for (Collider* m : b.partColliders_) {
+    m->inSimulation_ = true;
+    m->zone_ = false;
+    m->syncedVersion_ = ChainVersion(m->Owner(), &b.Owner());
+  }
+  for (Collider* z : zones) AddBodyZone(b, *z, bodyT, toBody);
+}
+
+void PhysicsWorld::TakeApart(RigidBody& b, std::unique_ptr<btCompoundShape>& oldCompound,
+                             std::vector<std::unique_ptr<ShapeData>>& oldParts) {
+  if (b.inSimulation_) {
     dynamics_->removeRigidBody(b.bt_.get());
     for (Collider* m : b.members_)
       if (m->object_ && m->inSimulation_) dynamics_->removeCollisionObject(m->object_.get());
@@ -402,34 +474,15 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     m->object_.reset();
     m->shapeData_.reset();
   }
-  // The body may still point at the old shape until it gets the new one below.
-  auto oldCompound = std::move(b.compound_);
-  auto oldParts = std::move(b.parts_);
+  oldCompound = std::move(b.compound_);
+  oldParts = std::move(b.parts_);
   b.parts_.clear();
   b.partColliders_.clear();
   zonesDirty_ = true;
+}
 
-  const RigidBody::Settings s = b.CurrentSettings();
-  b.applied_ = s;
-  const bool dynamic = !s.kinematic;
-  const std::string path = b.Owner().Path();
-  if (dynamic && !(s.mass > 0 && std::isfinite(s.mass))) {
-    LeaveOut(b, wasIn, kWarnMass,
-             fmt::format("Physics: {} has a dynamic rigid body with mass {}; it is left out of the simulation", path,
-                         s.mass));
-    return;
-  }
-
-  const Transform& t = b.Owner().transform;
-  const Vec3 objPos = t.Position();
-  const Quat objRot = t.Rotation();
-  const Vec3 scale = t.LossyScale();
-  const Vec3 com = objRot * Scale(s.centerOfMass, scale);
-  const btTransform bodyT(ToBt(objRot), ToBt(objPos + com));
-  const btTransform toBody = bodyT.inverse();
-
-  std::vector<btTransform> placed;
-  std::vector<Collider*> zones;
+void PhysicsWorld::GatherParts(RigidBody& b, bool dynamic, const btTransform& toBody, std::vector<btTransform>& placed,
+                               std::vector<Collider*>& zones) {
   for (Collider* m : b.members_) {
     if (m->isZone) {
       zones.push_back(m);
@@ -454,20 +507,19 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     b.parts_.push_back(std::move(sd));
   }
   b.hasSolids_ = !b.parts_.empty();
-  if (dynamic && !b.hasSolids_) {
-    LeaveOut(b, wasIn, kWarnNoCollider,
-             fmt::format("Physics: {} has a dynamic rigid body but no collider; it is left out of the simulation", path));
-    return;
-  }
+}
 
-  btCollisionShape* shape = placeholder_.get();
-  if (b.parts_.size() == 1 && IsIdentity(placed[0])) {
-    shape = b.parts_[0]->Shape();
-  } else if (!b.parts_.empty()) {
-    b.compound_ = std::make_unique<btCompoundShape>(b.parts_.size() > 8);
-    for (size_t i = 0; i < b.parts_.size(); ++i) b.compound_->addChildShape(placed[i], b.parts_[i]->Shape());
-    shape = b.compound_.get();
-  }
+btCollisionShape* PhysicsWorld::AssembleShape(RigidBody& b, const std::vector<btTransform>& placed) {
+  if (b.parts_.empty()) return placeholder_.get();
+  if (b.parts_.size() == 1 && IsIdentity(placed[0])) return b.parts_[0]->Shape();
+  b.compound_ = std::make_unique<btCompoundShape>(b.parts_.size() > 8);
+  for (size_t i = 0; i < b.parts_.size(); ++i) b.compound_->addChildShape(placed[i], b.parts_[i]->Shape());
+  return b.compound_.get();
+}
+
+void PhysicsWorld::SetUpBody(RigidBody& b, btCollisionShape* shape, const btTransform& pose) {
+  const RigidBody::Settings& s = b.applied_;
+  const bool dynamic = !s.kinematic;
   const btScalar massValue = dynamic ? s.mass : 0;
   btVector3 inertia(0, 0, 0);
   if (dynamic) shape->calculateLocalInertia(massValue, inertia);
@@ -482,8 +534,8 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     b.bt_->setMassProps(massValue, inertia);
   }
   btRigidBody& r = *b.bt_;
-  r.setWorldTransform(bodyT);
-  r.setInterpolationWorldTransform(bodyT);
+  r.setWorldTransform(pose);
+  r.setInterpolationWorldTransform(pose);
   r.updateInertiaTensor();
   int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -496,63 +548,37 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
   }
   r.setDamping(0, 0);
   r.setFlags((r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) | (s.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY));
-  btVector3 linear(s.locks[0] ? 0 : 1, s.locks[1] ? 0 : 1, s.locks[2] ? 0 : 1);
-  btVector3 angular(s.locks[3] ? 0 : 1, s.locks[4] ? 0 : 1, s.locks[5] ? 0 : 1);
-  r.setLinearFactor(linear);
-  r.setAngularFactor(angular);
-  r.setLinearVelocity(r.getLinearVelocity() * linear);
-  r.setAngularVelocity(r.getAngularVelocity() * angular);
-  if (dynamic) {
-    // Fast small bodies sweep instead of jumping through thin geometry.
-    btVector3 lo, hi;
-    shape->getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 ext = (hi - lo) * 0.5f;
-    btScalar smallest = std::min({ext.x(), ext.y(), ext.z()});
-    r.setCcdMotionThreshold(smallest);
-    r.setCcdSweptSphereRadius(smallest * 0.5f);
-  }
+  ApplyLocks(r, s.locks);
+  if (dynamic) SetSweep(r, *shape);
   r.forceActivationState(!dynamic || !s.canSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   r.setDeactivationTime(0);
   r.setUserPointer(&b);
   r.setUserIndex(kBodyTag);
-  dynamics_->addRigidBody(&r, 1, -1);
-  if (!s.gravity || !dynamic) r.setGravity(btVector3(0, 0, 0));
+}
 
-  b.applied_ = s;
-  b.builtScale_ = scale;
-  b.syncedVersion_ = ChainVersion(b.Owner());
-  b.prevPosition_ = b.curPosition_ = objPos;
-  b.prevRotation_ = b.curRotation_ = objRot;
-  b.inSimulation_ = true;
-  for (Collider* m : b.partColliders_) {
-    m->inSimulation_ = true;
-    m->zone_ = false;
-    m->syncedVersion_ = ChainVersion(m->Owner(), &b.Owner());
+void PhysicsWorld::AddBodyZone(RigidBody& b, Collider& z, const btTransform& bodyT, const btTransform& toBody) {
+  std::string why;
+  auto sd = ShapeData::Build(z, z.Owner().transform.LossyScale(), why);
+  if (!sd) {
+    WarnOnce(z.warned_, kWarnShape, fmt::format("Physics: the collider of {} is ignored: {}", z.Owner().Path(), why));
+    return;
   }
-  for (Collider* z : zones) {
-    std::string why;
-    auto sd = ShapeData::Build(*z, z->Owner().transform.LossyScale(), why);
-    if (!sd) {
-      WarnOnce(z->warned_, kWarnShape, fmt::format("Physics: the collider of {} is ignored: {}", z->Owner().Path(), why));
-      continue;
-    }
-    btTransform local = toBody * PoseOf(z->Owner().transform, z->center);
-    z->zoneOffset_ = FromBt(local.getOrigin());
-    z->zoneRotation_ = FromBt(local.getRotation());
-    auto obj = std::make_unique<btCollisionObject>();
-    obj->setCollisionShape(sd->Shape());
-    obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    obj->setWorldTransform(bodyT * local);
-    obj->setUserPointer(z);
-    obj->setUserIndex(kColliderTag);
-    obj->forceActivationState(DISABLE_DEACTIVATION);
-    z->shapeData_ = std::move(sd);
-    z->object_ = std::move(obj);
-    z->zone_ = true;
-    z->inSimulation_ = true;
-    z->syncedVersion_ = ChainVersion(z->Owner(), &b.Owner());
-    dynamics_->addCollisionObject(z->object_.get(), 1, -1);
-  }
+  btTransform local = toBody * PoseOf(z.Owner().transform, z.center);
+  z.zoneOffset_ = FromBt(local.getOrigin());
+  z.zoneRotation_ = FromBt(local.getRotation());
+  auto obj = std::make_unique<btCollisionObject>();
+  obj->setCollisionShape(sd->Shape());
+  obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  obj->setWorldTransform(bodyT * local);
+  obj->setUserPointer(&z);
+  obj->setUserIndex(kColliderTag);
+  obj->forceActivationState(DISABLE_DEACTIVATION);
+  z.shapeData_ = std::move(sd);
+  z.object_ = std::move(obj);
+  z.zone_ = true;
+  z.inSimulation_ = true;
+  z.syncedVersion_ = ChainVersion(z.Owner(), &b.Owner());
+  dynamics_->addCollisionObject(z.object_.get(), 1, -1);
 }
 
 void PhysicsWorld::BuildStatic(Collider& c) {

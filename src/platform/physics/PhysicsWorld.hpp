@@ -33,6 +33,8 @@
 #include <vector>
 
 class btCollisionShape;
+class btCompoundShape;
+class btTransform;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
@@ -44,6 +46,7 @@ namespace rr {
 class Collider;
 class Component;
 class RigidBody;
+class ShapeData;
 class StepListener;
 
 class PhysicsWorld : public WorldSystem, private StepWorld::Hooks {
@@ -109,7 +112,20 @@ class PhysicsWorld : public WorldSystem, private StepWorld::Hooks {
   void Bind(Collider& c);
   void Unbind(Collider& c);
   void ClaimColliders(RigidBody& b);
+  // Builds the body anew from its settings and colliders, in these steps:
   void Rebuild(RigidBody& b);
+  // out of the simulation, keeping the old shapes alive until the body has its new one;
+  void TakeApart(RigidBody& b, std::unique_ptr<btCompoundShape>& oldCompound,
+                 std::vector<std::unique_ptr<ShapeData>>& oldParts);
+  // a shape per solid collider, placed relative to the body (`toBody`), and the zones apart;
+  void GatherParts(RigidBody& b, bool dynamic, const btTransform& toBody, std::vector<btTransform>& placed,
+                   std::vector<Collider*>& zones);
+  // the body's shape: its one part, a compound of them, or the placeholder;
+  btCollisionShape* AssembleShape(RigidBody& b, const std::vector<btTransform>& placed);
+  // the Bullet body, made on first use, with mass, flags, locks and sweep from its settings;
+  void SetUpBody(RigidBody& b, btCollisionShape* shape, const btTransform& pose);
+  // and each zone as an object of its own that follows the body.
+  void AddBodyZone(RigidBody& b, Collider& z, const btTransform& bodyT, const btTransform& toBody);
   void TakeOut(RigidBody& b);
   void BuildStatic(Collider& c);
   void RemoveStatic(Collider& c);
