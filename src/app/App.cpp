@@ -23,7 +23,6 @@
 #include "platform/engine/scene/ScriptRunner.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/core/World.hpp"
-#include "platform/audio/AudioPlatformTypes.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
@@ -137,7 +136,6 @@ void App::RegisterAllTypes() {
   rr::RegisterAudioModelTypes();
   rr::RegisterPhysicsTypes();
   rr::RegisterVehicleTypes();
-  rr::RegisterAudioPlatformTypes();
   // Lower subsystems first: their classes are the bases and collaborators of the later ones.
   RegisterAudioTypes();
   RegisterAdsTypes();
@@ -154,8 +152,9 @@ void App::InstallSystems(rr::World& world, bool headless) {
   rr::InstallAudioModelSystems(world);
   rr::AnalyticsSink::Of(world);
   // The same control table and clips in every run, so scripts press the keys a player would.
-  rr::ControlBindings::Apply(world.Input());
-  rr::SynthClipLibrary::AddTo(world.Assets());
+  // Both tables are the game's data; a missing or broken one is a data error of the run.
+  rr::ControlBindings::Load(world, "data/controls.json");
+  rr::SynthClipLibrary::Load(world, "data/synth_clips.json");
   if (headless) rr::NullRenderer::Of(world);
 }
 
@@ -237,6 +236,7 @@ int App::Run(int argc, char** argv) {
   RegisterAllTypes();
   rr::World world(opts);
   InstallSystems(world, headless);
+  if (!world.DataErrors().empty()) return 2;
   for (const auto& p : prefs) ApplyPref(p);
 
   if (printPrefs) {

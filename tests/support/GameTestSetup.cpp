@@ -3,13 +3,24 @@
 #include "app/App.hpp"
 #include "support/TestWorld.hpp"
 
+#include <filesystem>
+
 namespace {
 
 struct GameTestSetup {
   GameTestSetup() {
     auto& setup = rr::test::TestWorldSetup::Current();
     setup.registerTypes = &App::RegisterAllTypes;
-    setup.installSystems = [](rr::World& world) { App::InstallSystems(world, true); };
+    setup.installSystems = [](rr::World& world) {
+      // A world on a scratch assets folder still gets the game's control and clip tables.
+      for (const char* table : {"data/controls.json", "data/synth_clips.json"}) {
+        const std::filesystem::path to = std::filesystem::path(world.AssetsDir()) / table;
+        if (std::filesystem::exists(to)) continue;
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(RR_TEST_ASSETS) / table, to);
+      }
+      App::InstallSystems(world, true);
+    };
   }
 };
 

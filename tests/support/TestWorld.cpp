@@ -1,13 +1,10 @@
 #include "support/TestWorld.hpp"
 
-#include "platform/audio/AudioPlatformTypes.hpp"
-#include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
 #include "platform/engine/motion/RegisterMotionTypes.hpp"
 #include "platform/engine/presentation/RegisterPresentationTypes.hpp"
 #include "platform/engine/ui/RegisterUiTypes.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
-#include "platform/render/ControlBindings.hpp"
 #include "platform/render/NullRenderer.hpp"
 #include "platform/vehicle/VehicleTypes.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
@@ -30,7 +27,6 @@ void RegisterEngineLayerTypes() {
   RegisterAudioModelTypes();
   RegisterPhysicsTypes();
   RegisterVehicleTypes();
-  RegisterAudioPlatformTypes();
 }
 
 void InstallEngineLayerSystems(World& world) {
@@ -38,8 +34,6 @@ void InstallEngineLayerSystems(World& world) {
   InstallMotionSystems(world);
   InstallAudioModelSystems(world);
   AnalyticsSink::Of(world);
-  ControlBindings::Apply(world.Input());
-  SynthClipLibrary::AddTo(world.Assets());
   NullRenderer::Of(world);
 }
 

@@ -63,6 +63,7 @@ void AddAt(Buffer& b, int rate, float start, float duration, bool wrap, const st
   const long n = long(b.size());
   const long s0 = long(std::lround(start * float(rate)));
   const long count = long(duration * float(rate));
+  if (n == 0) return;
   for (long i = 0; i < count; ++i) {
     long j = s0 + i;
     if (j >= n) {
@@ -248,20 +249,6 @@ struct Tune {
   uint32_t seed;
 };
 
-const std::map<std::string, Tune, std::less<>>& Tunes() {
-  static const std::map<std::string, Tune, std::less<>> tunes = {
-      {"music gameplay 1", {128, 8, 57, true, {0, 5, 2, 6}, 2, 0x8888, 0x0808, 0x2222, 0xAAAA, 16, 1.0f, 0.5f, 1}},
-      {"music gameplay 2", {140, 8, 52, true, {0, 3, 5, 4}, 2, 0x8822, 0x0808, 0xAAAA, 0x8A8A, 8, 1.0f, 0.45f, 2}},
-      {"music gameplay 3", {118, 8, 50, false, {0, 4, 5, 3}, 2, 0x8080, 0x0808, 0xAAAA, 0x8888, 8, 0.9f, 0.6f, 3}},
-      {"music menu 1", {100, 8, 60, false, {0, 5, 3, 4}, 2, 0x8080, 0x0808, 0x2222, 0x8080, 8, 0.55f, 0.7f, 4}},
-      {"music menu 2", {92, 8, 55, false, {0, 3, 5, 4}, 2, 0x8020, 0x0808, 0xAAAA, 0x8200, 4, 0.45f, 0.8f, 5}},
-      {"music cutscene 1", {80, 8, 50, true, {0, 5, 3, 4}, 2, 0x8000, 0x0000, 0x0000, 0x8000, 0, 0.35f, 1.0f, 6}},
-      {"music cutscene 2", {86, 8, 47, true, {0, 6, 5, 4}, 2, 0x8000, 0x0008, 0x2222, 0x8080, 4, 0.4f, 1.0f, 7}},
-      {"music loading 1", {110, 4, 53, false, {0, 4}, 2, 0x8888, 0x0808, 0xAAAA, 0x8888, 16, 0.6f, 0.5f, 8}},
-  };
-  return tunes;
-}
-
 int ScaleNote(const Tune& tn, int degree) {
   static const int major[] = {0, 2, 4, 5, 7, 9, 11}, minor[] = {0, 2, 3, 5, 7, 8, 10};
   int oct = degree >= 0 ? degree / 7 : (degree - 6) / 7;
@@ -332,185 +319,313 @@ Buffer Music(int rate, const Tune& tn, float len) {
   return b;
 }
 
-// --- The catalogue -------------------------------------------------------------------------
+// --- The recipes ---------------------------------------------------------------------------
 
-Buffer Render(std::string_view name, int rate, float len, bool& foldLoop) {
-  foldLoop = false;
+using Type = SynthSetting::Type;
+
+SynthSetting Num(const char* name, float min, float max) { return {name, Type::Number, min, max}; }
+SynthSetting Whole(const char* name, float min, float max) { return {name, Type::Number, min, max, true}; }
+SynthSetting Opt(SynthSetting s, float fallback) {
+  s.optional = true;
+  s.fallback = fallback;
+  return s;
+}
+SynthSetting NoteRows(const char* name, int columns, float max) { return {name, Type::Rows, 0, max, false, columns}; }
+
+constexpr float kSmall = 1e-4f;  // the least time constant, so no envelope divides by zero
+constexpr float kHz = 20000;
+constexpr uint32_t kMaxSeed = 1000000;
+constexpr float kMaxSeconds = 600;
+
+using RenderFn = std::function<Buffer(const SynthRecipe&, int rate, float len, bool& foldLoop)>;
+
+struct Recipe {
+  std::vector<SynthSetting> settings;
+  RenderFn render;
+};
+
+uint32_t Seed(const SynthRecipe& r, std::string_view name) { return uint32_t(r.Value(name)); }
+
+Buffer ClickRecipe(const SynthRecipe& r, int rate, float len, bool&) { return Click(rate, len, r.Value("hz"), r.Value("decay")); }
+
+// A tone gliding down, a short blip.
+Buffer GlideRecipe(const SynthRecipe& r, int rate, float len, bool&) {
   const size_t n = size_t(len * float(rate));
-  auto buf = [&](float seconds) { return Buffer(size_t(seconds * float(rate))); };
-  if (name == "ui click2") return Click(rate, len, 1850, 0.012f);
-  if (name == "click") return Click(rate, len, 1250, 0.01f);
-  if (name == "back btn") {
-    Buffer b(n);
-    for (size_t i = 0; i < n; ++i) {
-      float t = float(i) / float(rate);
-      float f = 950 - 420 * std::min(1.0f, t / 0.12f);
-      b[i] = (std::sin(kTau * f * t) * 0.8f + Tri(f * 2 * t) * 0.2f) * Env(t, 0.002f, 0.045f);
-    }
-    return b;
+  const float from = r.Value("fromHz"), drop = r.Value("dropHz"), glide = r.Value("glide"), decay = r.Value("decay");
+  Buffer b(n);
+  for (size_t i = 0; i < n; ++i) {
+    float t = float(i) / float(rate);
+    float f = from - drop * std::min(1.0f, t / glide);
+    b[i] = (std::sin(kTau * f * t) * 0.8f + Tri(f * 2 * t) * 0.2f) * Env(t, 0.002f, decay);
   }
-  if (name == "coin up") return Chime(rate, len, {{0.0f, 987.8f}, {0.08f, 1318.5f}});
-  if (name == "coin") return Chime(rate, len, {{0.0f, 1568.0f}});
-  if (name == "coins count") {
-    // Ticks of a counter running up, quickening and rising, then a last bright ding.
-    std::vector<std::pair<float, float>> ticks;
-    float at = 0;
-    for (int i = 0; at < 0.85f; ++i, at += 0.075f - 0.003f * float(std::min(i, 12))) ticks.push_back({at, 1760.0f + 40.0f * float(i)});
-    ticks.push_back({0.9f, 2637.0f});
-    return Chime(rate, len, ticks);
-  }
-  if (name == "checkpoint") return Chime(rate, len, {{0.0f, 1046.5f}, {0.11f, 1568.0f}, {0.22f, 2093.0f}});
-  if (name == "alert") return Beeps(rate, len, 880, {0.0f, 0.5f}, 0.16f);
-  if (name == "alert2") return Beeps(rate, len, 1320, {0.0f, 0.25f}, 0.11f);
-  if (name == "level win")
-    return Brass(rate, len, {{0.0f, 72, 0.1f}, {0.12f, 76, 0.1f}, {0.24f, 79, 0.1f}, {0.36f, 84, 1.9f}, {0.36f, 76, 1.9f}, {0.36f, 79, 1.9f}, {0.36f, 72, 1.9f}});
-  if (name == "level fail") return Brass(rate, len, {{0.0f, 67, 0.32f}, {0.4f, 66, 0.32f}, {0.8f, 65, 0.32f}, {1.2f, 64, 0.8f}});
-  if (name == "crowd cheering") return Crowd(rate, len);
-  if (name == "clap") return Claps(rate, len);
-  if (name == "explosion") return Explosion(rate, len, 5);
-  if (name == "crash") return Crash(rate, len);
-  if (name == "engine idle") {
-    foldLoop = true;
-    Buffer b = buf(len + 0.15f);
-    // 36 Hz for two seconds is a whole number of firings, so the loop is in step.
-    EngineTone(b, rate, [](float t) { return 36.0f + 0.6f * std::sin(kTau * 0.5f * t); }, [](float) { return 0.8f; }, 3);
-    return b;
-  }
-  if (name == "truck engine starting") {
-    Buffer b(n);
-    Noise nz(12);
-    OnePole lp(900, rate);
-    for (size_t i = 0; i < n && float(i) / float(rate) < 0.95f; ++i) {
-      float t = float(i) / float(rate);
-      float crank = std::pow(0.5f + 0.5f * std::sin(kTau * 7.5f * t), 3.0f);
-      b[i] += (lp.Low(nz.Next()) * 0.8f + Saw(150 * t) * 0.15f) * crank * std::min(1.0f, t / 0.05f);
-    }
-    Buffer e(n);
-    EngineTone(e, rate, [](float t) { return t < 0.85f ? 12.0f : 38.0f + 34.0f * std::exp(-(t - 1.1f) * (t - 1.1f) / 0.06f); },
-               [](float t) { return t < 0.85f ? 0.0f : std::min(1.0f, (t - 0.85f) / 0.08f) * 0.9f; }, 9);
-    for (size_t i = 0; i < n; ++i) b[i] += e[i];
-    return b;
-  }
-  if (name == "truck accelerator sound") {
-    Buffer b(n);
-    EngineTone(b, rate, [](float t) { return t < 0.9f ? 38.0f + 60.0f * std::pow(t / 0.9f, 0.7f) : 98.0f - 40.0f * std::min(1.0f, (t - 0.9f) / 0.5f); },
-               [](float t) { return (0.7f + 0.3f * std::min(1.0f, t / 0.9f)) * std::min(1.0f, t / 0.02f); }, 21);
-    return b;
-  }
-  if (name == "sci-fi loading effect") {
-    Buffer b(n);
-    Noise nz(44);
-    float ph1 = 0, ph2 = 0;
-    for (size_t i = 0; i < n; ++i) {
-      float t = float(i) / float(rate);
-      float f = 220 * std::pow(8.0f, std::min(1.0f, t / 1.4f));
-      ph1 += f / float(rate);
-      ph2 += f * 1.01f / float(rate);
-      float trem = 0.6f + 0.4f * std::sin(kTau * 12 * t);
-      float sparkle = nz.Next() > 0.996f ? 0.6f : 0.0f;
-      b[i] = (std::sin(kTau * ph1) + Tri(ph2) * 0.5f) * trem * std::min(1.0f, t / 0.05f) * std::min(1.0f, (len - t) / 0.25f) * 0.6f +
-             sparkle * std::sin(kTau * 4200 * t);
-    }
-    return b;
-  }
-  if (name == "boost") {
-    foldLoop = true;
-    Buffer b = buf(len + 0.2f);
-    Noise nz(55);
-    OnePole top(900, rate), bottom(220, rate), rumble(300, rate);
-    for (size_t i = 0; i < b.size(); ++i) {
-      float t = float(i) / float(rate);
-      // A roaring band whose top sweeps once a loop, over a low rumble (90 cycles a loop).
-      top.Set(900 + 500 * std::sin(kTau * 0.5f * t), rate);
-      float x = nz.Next();
-      b[i] = (top.Low(x) - bottom.Low(x)) * 2.4f + rumble.Low(Saw(45 * t)) * 0.9f;
-    }
-    return b;
-  }
-  if (name == "nos") {
-    foldLoop = true;
-    Buffer b = buf(len + 0.15f);
-    Noise nz(66);
-    OnePole hp(3200, rate);
-    for (size_t i = 0; i < b.size(); ++i) {
-      float t = float(i) / float(rate);
-      b[i] = hp.High(nz.Next()) * (0.8f + 0.2f * std::sin(kTau * 7 * t));
-    }
-    return b;
-  }
-  if (name == "ambience wind" || name == "ambience birds") {
-    foldLoop = true;
-    Buffer b = buf(len + 0.5f);
-    Noise nz(name == "ambience wind" ? 81u : 82u);
-    OnePole lo(400, rate), hi(90, rate);
-    for (size_t i = 0; i < b.size(); ++i) {
-      float t = float(i) / float(rate);
-      // Gusts: the band of the wind opens and closes with slow, uneven swells.
-      float gust = 0.55f + 0.3f * std::sin(kTau * 0.125f * t) + 0.15f * std::sin(kTau * 0.31f * t + 1.3f);
-      lo.Set(250 + 650 * gust, rate);
-      float x = nz.Next();
-      b[i] = (lo.Low(x) - hi.Low(x)) * gust * (name == "ambience wind" ? 2.2f : 0.5f);
-    }
-    if (name == "ambience birds") {
-      // Chirps: quick falling and rising whistles in small flurries.
-      Noise pick(83);
-      for (int c = 0; c < 26; ++c) {
-        float at = (pick.Next() * 0.5f + 0.5f) * (len - 0.3f);
-        float f0 = 2600 + 1800 * (pick.Next() * 0.5f + 0.5f), f1 = f0 * (pick.Next() > 0 ? 1.35f : 0.7f);
-        float dur = 0.05f + 0.08f * (pick.Next() * 0.5f + 0.5f);
-        for (int k = 0; k < 1 + int((pick.Next() * 0.5f + 0.5f) * 3); ++k)
-          AddAt(b, rate, at + float(k) * (dur + 0.04f), dur, true, [=](float t) {
-            float f = f0 + (f1 - f0) * t / dur;
-            return std::sin(kTau * f * t) * std::sin(kTau * 0.5f * t / dur) * 0.5f;
-          });
-      }
-    }
-    return b;
-  }
-  if (auto it = Tunes().find(name); it != Tunes().end()) return Music(rate, it->second, len);
-  return {};
+  return b;
 }
 
-// Loudness by kind, so a click is not as loud as an explosion.
-float LevelOf(std::string_view name) {
-  if (name.substr(0, 5) == "music") return 0.55f;
-  if (name == "ui click2" || name == "click" || name == "back btn") return 0.5f;
-  if (name == "engine idle" || name == "boost" || name == "nos") return 0.6f;
-  if (name == "crowd cheering" || name == "clap") return 0.6f;
-  return 0.8f;
+Buffer ChimeRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  std::vector<std::pair<float, float>> notes;
+  for (const auto& row : r.Rows("notes")) notes.push_back({row[0], row[1]});
+  return Chime(rate, len, notes);
+}
+
+// Ticks of a counter running up, quickening and rising, then a last bright ding.
+Buffer CounterRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  const float until = r.Value("until"), step = r.Value("step"), quicken = r.Value("quicken");
+  const float hz = r.Value("hz"), rise = r.Value("rise");
+  const int quickenSteps = int(r.Value("quickenSteps"));
+  std::vector<std::pair<float, float>> ticks;
+  float at = 0;
+  for (int i = 0; at < until; ++i, at += step - quicken * float(std::min(i, quickenSteps))) {
+    ticks.push_back({at, hz + rise * float(i)});
+    if (step - quicken * float(std::min(i + 1, quickenSteps)) <= 0) break;  // a run that never ends
+  }
+  ticks.push_back({r.Value("dingAt"), r.Value("dingHz")});
+  return Chime(rate, len, ticks);
+}
+
+Buffer BeepsRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  return Beeps(rate, len, r.Value("hz"), r.Rows("starts").front(), r.Value("beepLength"));
+}
+
+Buffer BrassRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  std::vector<std::tuple<float, float, float>> notes;
+  for (const auto& row : r.Rows("notes")) notes.push_back({row[0], row[1], row[2]});
+  return Brass(rate, len, notes);
+}
+
+// A diesel ticking over: the firing note wobbling slowly about `hz`. A loop.
+Buffer EngineRecipe(const SynthRecipe& r, int rate, float len, bool& foldLoop) {
+  foldLoop = true;
+  Buffer b(size_t((len + r.Value("tail")) * float(rate)));
+  const float hz = r.Value("hz"), wobble = r.Value("wobble"), wobbleRate = r.Value("wobbleRate"), gain = r.Value("gain");
+  EngineTone(b, rate, [=](float t) { return hz + wobble * std::sin(kTau * wobbleRate * t); }, [=](float) { return gain; }, Seed(r, "seed"));
+  return b;
+}
+
+// The starter cranking, then the engine catching with a blip of revs.
+Buffer EngineStartRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  const size_t n = size_t(len * float(rate));
+  const float crankLength = r.Value("crankLength"), crankRate = r.Value("crankRate");
+  Buffer b(n);
+  Noise nz(Seed(r, "crankSeed"));
+  OnePole lp(900, rate);
+  for (size_t i = 0; i < n && float(i) / float(rate) < crankLength; ++i) {
+    float t = float(i) / float(rate);
+    float crank = std::pow(0.5f + 0.5f * std::sin(kTau * crankRate * t), 3.0f);
+    b[i] += (lp.Low(nz.Next()) * 0.8f + Saw(150 * t) * 0.15f) * crank * std::min(1.0f, t / 0.05f);
+  }
+  const float catchAt = r.Value("catchAt"), crankHz = r.Value("crankHz"), idleHz = r.Value("idleHz");
+  const float blipHz = r.Value("blipHz"), blipAt = r.Value("blipAt"), blipWidth = r.Value("blipWidth");
+  const float ramp = r.Value("ramp"), gain = r.Value("gain");
+  Buffer e(n);
+  EngineTone(e, rate, [=](float t) { return t < catchAt ? crankHz : idleHz + blipHz * std::exp(-(t - blipAt) * (t - blipAt) / blipWidth); },
+             [=](float t) { return t < catchAt ? 0.0f : std::min(1.0f, (t - catchAt) / ramp) * gain; }, Seed(r, "seed"));
+  for (size_t i = 0; i < n; ++i) b[i] += e[i];
+  return b;
+}
+
+// Revving up over `riseTime`, then settling back.
+Buffer EngineRevRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  const size_t n = size_t(len * float(rate));
+  const float from = r.Value("fromHz"), rise = r.Value("riseHz"), riseTime = r.Value("riseTime"), curve = r.Value("riseCurve");
+  const float drop = r.Value("dropHz"), settle = r.Value("settleTime"), top = from + rise;
+  Buffer b(n);
+  EngineTone(b, rate, [=](float t) { return t < riseTime ? from + rise * std::pow(t / riseTime, curve) : top - drop * std::min(1.0f, (t - riseTime) / settle); },
+             [=](float t) { return (0.7f + 0.3f * std::min(1.0f, t / riseTime)) * std::min(1.0f, t / 0.02f); }, Seed(r, "seed"));
+  return b;
+}
+
+// A rising, trembling pair of tones with sparkles.
+Buffer RiserRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  const size_t n = size_t(len * float(rate));
+  const float from = r.Value("fromHz"), ratio = r.Value("ratio"), riseTime = r.Value("riseTime");
+  const float tremolo = r.Value("tremolo"), sparkleHz = r.Value("sparkleHz");
+  Buffer b(n);
+  Noise nz(Seed(r, "seed"));
+  float ph1 = 0, ph2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    float t = float(i) / float(rate);
+    float f = from * std::pow(ratio, std::min(1.0f, t / riseTime));
+    ph1 += f / float(rate);
+    ph2 += f * 1.01f / float(rate);
+    float trem = 0.6f + 0.4f * std::sin(kTau * tremolo * t);
+    float sparkle = nz.Next() > 0.996f ? 0.6f : 0.0f;
+    b[i] = (std::sin(kTau * ph1) + Tri(ph2) * 0.5f) * trem * std::min(1.0f, t / 0.05f) * std::min(1.0f, (len - t) / 0.25f) * 0.6f +
+           sparkle * std::sin(kTau * sparkleHz * t);
+  }
+  return b;
+}
+
+// A roaring band of noise whose top sweeps, over a low rumble. A loop.
+Buffer RoarRecipe(const SynthRecipe& r, int rate, float len, bool& foldLoop) {
+  foldLoop = true;
+  Buffer b(size_t((len + r.Value("tail")) * float(rate)));
+  const float topHz = r.Value("topHz"), sweepHz = r.Value("sweepHz"), sweepRate = r.Value("sweepRate");
+  const float rumbleHz = r.Value("rumbleHz");
+  Noise nz(Seed(r, "seed"));
+  OnePole top(topHz, rate), bottom(r.Value("bottomHz"), rate), rumble(r.Value("rumbleCut"), rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    top.Set(topHz + sweepHz * std::sin(kTau * sweepRate * t), rate);
+    float x = nz.Next();
+    b[i] = (top.Low(x) - bottom.Low(x)) * 2.4f + rumble.Low(Saw(rumbleHz * t)) * 0.9f;
+  }
+  return b;
+}
+
+// A fluttering high hiss. A loop.
+Buffer HissRecipe(const SynthRecipe& r, int rate, float len, bool& foldLoop) {
+  foldLoop = true;
+  Buffer b(size_t((len + r.Value("tail")) * float(rate)));
+  const float flutter = r.Value("flutterRate");
+  Noise nz(Seed(r, "seed"));
+  OnePole hp(r.Value("cutHz"), rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    b[i] = hp.High(nz.Next()) * (0.8f + 0.2f * std::sin(kTau * flutter * t));
+  }
+  return b;
+}
+
+// Gusts of wind, and over them, when asked, flurries of bird chirps. A loop.
+Buffer WindRecipe(const SynthRecipe& r, int rate, float len, bool& foldLoop) {
+  foldLoop = true;
+  Buffer b(size_t((len + r.Value("tail")) * float(rate)));
+  const float gain = r.Value("gain");
+  Noise nz(Seed(r, "seed"));
+  OnePole lo(400, rate), hi(90, rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = float(i) / float(rate);
+    // Gusts: the band of the wind opens and closes with slow, uneven swells.
+    float gust = 0.55f + 0.3f * std::sin(kTau * 0.125f * t) + 0.15f * std::sin(kTau * 0.31f * t + 1.3f);
+    lo.Set(250 + 650 * gust, rate);
+    float x = nz.Next();
+    b[i] = (lo.Low(x) - hi.Low(x)) * gust * gain;
+  }
+  // Chirps: quick falling and rising whistles in small flurries.
+  const int chirps = int(r.Value("chirps"));
+  Noise pick(Seed(r, "chirpSeed"));
+  for (int c = 0; c < chirps; ++c) {
+    float at = (pick.Next() * 0.5f + 0.5f) * (len - 0.3f);
+    float f0 = 2600 + 1800 * (pick.Next() * 0.5f + 0.5f), f1 = f0 * (pick.Next() > 0 ? 1.35f : 0.7f);
+    float dur = 0.05f + 0.08f * (pick.Next() * 0.5f + 0.5f);
+    for (int k = 0; k < 1 + int((pick.Next() * 0.5f + 0.5f) * 3); ++k)
+      AddAt(b, rate, at + float(k) * (dur + 0.04f), dur, true, [=](float t) {
+        float f = f0 + (f1 - f0) * t / dur;
+        return std::sin(kTau * f * t) * std::sin(kTau * 0.5f * t / dur) * 0.5f;
+      });
+  }
+  return b;
+}
+
+Tune TuneOf(const SynthRecipe& r) {
+  Tune tn{};
+  tn.bpm = r.Value("bpm");
+  tn.bars = int(r.Value("bars"));
+  tn.root = int(r.Value("root"));
+  tn.minor = r.Value("minor") != 0;
+  for (float d : r.Rows("progression").front()) tn.progression.push_back(int(d));
+  tn.barsPerChord = int(r.Value("barsPerChord"));
+  tn.kick = uint16_t(r.Value("kick"));
+  tn.snare = uint16_t(r.Value("snare"));
+  tn.hat = uint16_t(r.Value("hat"));
+  tn.bass = uint16_t(r.Value("bass"));
+  tn.leadRate = int(r.Value("leadRate"));
+  tn.drums = r.Value("drums");
+  tn.pad = r.Value("pad");
+  tn.seed = Seed(r, "seed");
+  return tn;
+}
+
+Buffer MusicRecipe(const SynthRecipe& r, int rate, float len, bool&) { return Music(rate, TuneOf(r), len); }
+
+const std::map<std::string, Recipe, std::less<>>& Recipes() {
+  const SynthSetting seed = Whole("seed", 0, float(kMaxSeed)), tail = Num("tail", 0, 2);
+  static const std::map<std::string, Recipe, std::less<>> recipes = {
+      {"click", {{Num("hz", 1, kHz), Num("decay", kSmall, 10)}, ClickRecipe}},
+      {"glide", {{Num("fromHz", 0, kHz), Num("dropHz", -kHz, kHz), Num("glide", kSmall, 60), Num("decay", kSmall, 10)}, GlideRecipe}},
+      {"chime", {{NoteRows("notes", 2, kMaxSeconds + kHz)}, ChimeRecipe}},
+      {"counter",
+       {{Num("until", 0, 60), Num("step", 0.01f, 10), Num("quicken", 0, 10), Whole("quickenSteps", 0, 1000), Num("hz", 0, kHz),
+         Num("rise", -1000, 1000), Num("dingAt", 0, kMaxSeconds), Num("dingHz", 0, kHz)},
+        CounterRecipe}},
+      {"beeps", {{Num("hz", 0, kHz), {"starts", Type::List, -kMaxSeconds, kMaxSeconds}, Num("beepLength", kSmall, 60)}, BeepsRecipe}},
+      {"brass", {{NoteRows("notes", 3, kMaxSeconds)}, BrassRecipe}},
+      {"explosion", {{seed}, [](const SynthRecipe& r, int rate, float len, bool&) { return Explosion(rate, len, Seed(r, "seed")); }}},
+      {"crash", {{}, [](const SynthRecipe&, int rate, float len, bool&) { return Crash(rate, len); }}},
+      {"crowd", {{}, [](const SynthRecipe&, int rate, float len, bool&) { return Crowd(rate, len); }}},
+      {"claps", {{}, [](const SynthRecipe&, int rate, float len, bool&) { return Claps(rate, len); }}},
+      {"engine",
+       {{Num("hz", 0, 1000), Num("wobble", 0, 1000), Num("wobbleRate", 0, 100), Num("gain", 0, 10), seed, tail}, EngineRecipe}},
+      {"engine start",
+       {{Num("crankLength", 0, kMaxSeconds), Num("crankRate", 0, 100), Whole("crankSeed", 0, float(kMaxSeed)), Num("catchAt", 0, kMaxSeconds),
+         Num("crankHz", 0, 1000), Num("idleHz", 0, 1000), Num("blipHz", 0, 1000), Num("blipAt", 0, kMaxSeconds), Num("blipWidth", kSmall, 100),
+         Num("ramp", kSmall, 60), Num("gain", 0, 10), seed},
+        EngineStartRecipe}},
+      {"engine rev",
+       {{Num("fromHz", 0, 1000), Num("riseHz", -1000, 1000), Num("riseTime", kSmall, 60), Num("riseCurve", 0, 10), Num("dropHz", -1000, 1000),
+         Num("settleTime", kSmall, 60), seed},
+        EngineRevRecipe}},
+      {"riser",
+       {{Num("fromHz", 0, kHz), Num("ratio", kSmall, 100), Num("riseTime", kSmall, 60), Num("tremolo", 0, 100), Num("sparkleHz", 0, kHz), seed},
+        RiserRecipe}},
+      {"roar",
+       {{Num("topHz", 0, kHz), Num("sweepHz", 0, kHz), Num("sweepRate", 0, 100), Num("bottomHz", 0, kHz), Num("rumbleHz", 0, 1000),
+         Num("rumbleCut", 0, kHz), seed, tail},
+        RoarRecipe}},
+      {"hiss", {{Num("cutHz", 0, kHz), Num("flutterRate", 0, 100), seed, tail}, HissRecipe}},
+      {"wind",
+       {{Num("gain", 0, 10), seed, tail, Opt(Whole("chirps", 0, 1000), 0), Opt(Whole("chirpSeed", 0, float(kMaxSeed)), 0)}, WindRecipe}},
+      {"music",
+       {{Num("bpm", 20, 400), Whole("bars", 1, 64), Whole("root", 12, 108), {"minor", Type::Flag},
+         {"progression", Type::List, -14, 14, true}, Whole("barsPerChord", 1, 64), {"kick", Type::Steps}, {"snare", Type::Steps},
+         {"hat", Type::Steps}, {"bass", Type::Steps}, Whole("leadRate", 0, 16), Num("drums", 0, 10), Num("pad", 0, 10), seed},
+        MusicRecipe}},
+  };
+  return recipes;
 }
 
 }  // namespace
 
-const MusicStyle* ClipSynth::StyleOf(std::string_view name) {
-  static std::map<std::string, MusicStyle, std::less<>> styles = [] {
-    std::map<std::string, MusicStyle, std::less<>> m;
-    for (const auto& [n, t] : Tunes()) m[n] = {t.bpm, t.bars};
-    return m;
-  }();
-  auto it = styles.find(name);
-  return it == styles.end() ? nullptr : &it->second;
+float SynthRecipe::Value(std::string_view name) const {
+  auto it = values.find(name);
+  return it == values.end() ? 0.0f : it->second;
 }
 
-std::shared_ptr<const Pcm> ClipSynth::Make(std::string_view name, int rate) {
-  const SynthClipInfo* info = SynthClipLibrary::Find(name);
-  if (!info || rate <= 0) return nullptr;
-  const size_t frames = size_t(std::lround(double(info->length) * double(rate)));
+const std::vector<std::vector<float>>& SynthRecipe::Rows(std::string_view name) const {
+  static const std::vector<std::vector<float>> none = {{}};
+  auto it = rows.find(name);
+  return it == rows.end() || it->second.empty() ? none : it->second;
+}
+
+const std::vector<SynthSetting>* ClipSynth::SettingsOf(std::string_view kind) {
+  auto it = Recipes().find(kind);
+  return it == Recipes().end() ? nullptr : &it->second.settings;
+}
+
+std::optional<MusicStyle> ClipSynth::StyleOf(const SynthRecipe& recipe) {
+  if (recipe.kind != "music") return std::nullopt;
+  return MusicStyle{recipe.Value("bpm"), int(recipe.Value("bars"))};
+}
+
+std::shared_ptr<const Pcm> ClipSynth::Make(const SynthClipInfo& clip, int rate) {
+  auto recipe = Recipes().find(clip.sound.kind);
+  if (recipe == Recipes().end() || rate <= 0) return nullptr;
+  const size_t frames = size_t(std::lround(double(clip.length) * double(rate)));
   bool fold = false;
-  Buffer b = Render(name, rate, info->length, fold);
+  Buffer b = recipe->second.render(clip.sound, rate, clip.length, fold);
   if (fold) FoldLoop(b, frames);
   b.resize(frames, 0.0f);
-  if (!info->loops && frames > 64) {
+  if (!clip.loops && frames > 64) {
     // A short fade at the end, so one-shots never stop on a click.
     const size_t fade = std::min<size_t>(frames / 4, size_t(rate / 200));
     for (size_t i = 0; i < fade; ++i) b[frames - 1 - i] *= float(i) / float(fade);
   }
   float peak = 0;
   for (float v : b) peak = std::max(peak, std::fabs(v));
-  const float gain = peak > 1e-6f ? LevelOf(name) / peak : 0.0f;
+  const float gain = peak > 1e-6f ? clip.level / peak : 0.0f;
   auto pcm = std::make_shared<Pcm>();
   pcm->rate = rate;
-  pcm->loops = info->loops;
+  pcm->loops = clip.loops;
   pcm->samples.resize(frames);
   for (size_t i = 0; i < frames; ++i) pcm->samples[i] = int16_t(std::lround(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
   return pcm;

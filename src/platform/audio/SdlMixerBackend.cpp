@@ -33,15 +33,20 @@ SdlMixerBackend* SdlMixerBackend::Install(World& world, std::string& why) {
   if (!b->device_->SixteenBit()) Log::Warn("The sound device is not 16-bit; the game plays silently");
   const int rate = b->device_->Rate();
   SdlMixerBackend* raw = b.get();
-  b->synth_ = std::thread([raw, rate] {
-    // Made once per process and rate: a device opened again (a new world) reuses them.
+  const SynthClipLibrary* library = SynthClipLibrary::Of(world);
+  b->synth_ = std::thread([raw, rate, clips = library ? library->All() : std::vector<SynthClipInfo>()] {
+    // Made once per process and rate: a device opened again (a new world) reuses them, unless
+    // that world's table makes the clip differently.
     static std::mutex cacheMutex;
-    static std::map<std::pair<std::string, int>, std::shared_ptr<const Pcm>> cache;
+    static std::map<std::pair<std::string, int>, std::pair<SynthClipInfo, std::shared_ptr<const Pcm>>> cache;
     std::map<std::string, std::shared_ptr<const Pcm>> made;
-    for (const auto& info : SynthClipLibrary::All()) {
+    for (const auto& info : clips) {
       std::lock_guard lock(cacheMutex);
-      auto& pcm = cache[{info.name, rate}];
-      if (!pcm) pcm = ClipSynth::Make(info.name, rate);
+      auto& [madeFrom, pcm] = cache[{info.name, rate}];
+      if (!pcm || !(madeFrom == info)) {
+        madeFrom = info;
+        pcm = ClipSynth::Make(info, rate);
+      }
       made[info.name] = pcm;
     }
     std::lock_guard lock(raw->synthMutex_);

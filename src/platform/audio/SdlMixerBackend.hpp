@@ -9,7 +9,7 @@
 // pause, and the front end's pause while the window is minimised or unfocused, pause every
 // channel where it is.
 //
-// Samples: clips named in SynthClipLibrary are synthesised (on a worker thread at start; a
+// Samples: clips of the world's SynthClipLibrary are synthesised (on a worker thread at start; a
 // sound asked for before its samples are ready starts once they are, from where the source has
 // got to); clips with a `file` are decoded by SDL2_mixer from the assets folder.
 //

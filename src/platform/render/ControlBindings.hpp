@@ -1,18 +1,18 @@
-// The one table of desktop controls: which keys and game-controller buttons count as each of
-// the game's control actions. The README's controls table is this table.
-//
-// Two complete sets for driving, because cheap keyboards drop some arrow-plus-letter chords:
-// W A S D with the keys around them (Space, Left Shift, E, Q, R) and the arrows with the keys
-// near them (Right Ctrl, Right Shift, Enter on the keypad, Delete...). "back" (Esc) is the
-// back / pause control the game's menus and pause panels listen for.
+// The desktop control table: which keys and game-controller buttons count as each control
+// action. The table itself is the game's data, read from a file in the assets folder:
+// { "controls": [ { "action": ..., "keys": [...], "pad": [...], "description": ... } ] }.
+// A control serves one action only. Every error is reported as "file: /json/pointer: what is
+// wrong" and a broken table binds nothing.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rr {
 
 class InputState;
+class World;
 
 struct ControlBinding {
   std::string action;
@@ -23,11 +23,16 @@ struct ControlBinding {
 
 class ControlBindings {
  public:
-  static const std::vector<ControlBinding>& Defaults();
+  // Reads a table's text; false (and `errors`) when anything in it is wrong.
+  static bool Parse(std::string_view text, const std::string& file, std::vector<ControlBinding>& table,
+                    std::vector<std::string>& errors);
+  // Reads the table at `file` (relative to the world's assets folder) and binds it into the
+  // world's input. On a missing or broken table the errors go to the world's data errors.
+  static bool Load(World& world, const std::string& file);
   // Binds every key and pad control of the table to its action.
-  static void Apply(InputState& input);
+  static void Apply(const std::vector<ControlBinding>& table, InputState& input);
   // The table as Markdown rows (| action | keys | controller | what it does |).
-  static std::string MarkdownTable();
+  static std::string MarkdownTable(const std::vector<ControlBinding>& table);
 };
 
 }  // namespace rr

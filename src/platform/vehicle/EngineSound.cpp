@@ -1,6 +1,5 @@
-#include "platform/audio/EngineSound.hpp"
+#include "platform/vehicle/EngineSound.hpp"
 
-#include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/time/Clock.hpp"
@@ -24,7 +23,7 @@ void EngineSound::OnEnable() {
   AudioSource* s = Source();
   if (!s) s = Owner().AddComponent<AudioSource>();
   if (!clip) {
-    const std::string path = SynthClipLibrary::PathOf("engine idle");
+    const std::string path = kDefaultClip;
     clip = AssetRef<AudioClip>(std::dynamic_pointer_cast<AudioClip>(Owner().GetWorld().Assets().Find(path)), path);
   }
   s->clip = clip;

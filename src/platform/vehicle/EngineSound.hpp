@@ -1,5 +1,5 @@
-// The sound of a truck's engine: a looping clip (the synthesised "engine idle" unless another
-// is given) played by an AudioSource on the same object while the vehicle's engine runs, its
+// The sound of a truck's engine: a looping clip (the clip at kDefaultClip unless another is
+// given) played by an AudioSource on the same object while the vehicle's engine runs, its
 // pitch following the engine's RPM between idle and the limiter and its loudness rising with
 // the throttle. It adds the AudioSource when the object has none. Put it on a truck next to
 // its VehicleController.
@@ -18,7 +18,8 @@ class VehicleController;
 
 class EngineSound : public Component {
  public:
-  AssetRef<AudioClip> clip;  // "audio/synth/engine idle" when not set
+  static constexpr const char* kDefaultClip = "audio/synth/engine idle";
+  AssetRef<AudioClip> clip;  // kDefaultClip when not set
   float idlePitch = 0.8f;
   float maxPitch = 2.1f;
   float idleVolume = 0.45f;

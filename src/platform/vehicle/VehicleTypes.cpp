@@ -1,6 +1,7 @@
 #include "platform/vehicle/VehicleTypes.hpp"
 
 #include "platform/vehicle/AIDriver.hpp"
+#include "platform/vehicle/EngineSound.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
 #include "platform/vehicle/VehicleController.hpp"
@@ -15,6 +16,7 @@ void RegisterVehicleTypes() {
   r.Add<AIDriver>("AIDriver");
   r.Add<TouchDriveButtons>("TouchDriveButtons");
   r.Add<FollowCamera>("FollowCamera");
+  r.Add<EngineSound>("EngineSound");
 }
 
 }  // namespace rr

@@ -123,15 +123,28 @@ TEST_F(SFXManagerTest, AMissingKeyOrClipIsLoggedAndAnInactiveManagerIsSilent) {
   EXPECT_TRUE(t.log().Contains("No audio clip assigned to: a/b"));
   EXPECT_TRUE(t.SoundsPlayed().empty());
 
+  // A disabled manager, and a manager whose object is off, neither play nor look the key up: the
+  // player of "coin up" stays silent and not even a missing key is logged.
   t.log().Clear();
+  ASSERT_NE(Player("coin up"), nullptr);
   sfx->SetEnabled(false);
   sfx->PlaySFX("coin up");
   sfx->PlaySFX("engine roar");
+  EXPECT_FALSE(Player("coin up")->IsPlaying());
   sfx->SetEnabled(true);
   sfx->Owner().SetActive(false);
   sfx->PlaySFX("coin up");
-  EXPECT_TRUE(t.SoundsPlayed().empty());
-  EXPECT_TRUE(t.log().Texts().empty());
+  sfx->PlaySFX("engine roar");
+  EXPECT_FALSE(Player("coin up")->IsPlaying());
+  EXPECT_TRUE(t.SoundRecords().empty());
+  EXPECT_EQ(t.log().Count("Playing SFX: coin up"), 0);
+  EXPECT_EQ(t.log().Count("SFX not found: engine roar"), 0);
+  // Switched back on, the same call plays: the silence came from the manager's state.
+  sfx->Owner().SetActive(true);
+  sfx->PlaySFX("coin up");
+  EXPECT_TRUE(Player("coin up")->IsPlaying());
+  EXPECT_EQ(t.SoundsPlayed(), (std::vector<std::string>{"coin up"}));
+  EXPECT_EQ(t.log().Count("Playing SFX: coin up"), 1);
 }
 
 // Every key the game's code plays or stops, and every key the game's data names for a truck's
@@ -175,6 +188,8 @@ TEST(SoundTable, TheGamesTableHasEveryKeyTheGameUses) {
 // length is the loop's or the effect's own, so a track's advance comes when its sound ends.
 TEST(SoundTable, EveryClipOfTheTablesIsASynthesisedSoundOfItsLength) {
   TestWorld t;
+  const rr::SynthClipLibrary* library = rr::SynthClipLibrary::Of(t.world());
+  ASSERT_NE(library, nullptr);
   for (const char* path : {"data/sounds.json", "data/music_loading.json", "data/music_main_menu.json",
                            "data/music_gameplay.json", "data/music_cutscene.json"}) {
     std::vector<std::string> errors;
@@ -184,7 +199,7 @@ TEST(SoundTable, EveryClipOfTheTablesIsASynthesisedSoundOfItsLength) {
     ASSERT_NE(table, nullptr) << path;
     for (const AudioFileData& e : table->audioData) {
       ASSERT_TRUE(e.soundClip) << path << " " << e.soundName;
-      const rr::SynthClipInfo* synth = rr::SynthClipLibrary::Find(e.soundClip->Name());
+      const rr::SynthClipInfo* synth = library->Find(e.soundClip->Name());
       ASSERT_NE(synth, nullptr) << path << ": no sound is made for " << e.soundClip->Name();
       EXPECT_NEAR(e.soundClip->length, synth->length, 1e-3) << e.soundClip->Name();
     }

@@ -4,6 +4,7 @@
 // clip whose file cannot be read is reported once and stays silent.
 #include "platform/audio/SdlMixerBackend.hpp"
 
+#include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
 
 #include "platform/engine/audio/AudioClip.hpp"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace rr::test {
 namespace {
@@ -25,6 +28,12 @@ class SdlMixerBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The game's clip table, read into this scratch world.
+    std::ifstream in(std::string(RR_TEST_ASSETS) + "/data/synth_clips.json");
+    std::stringstream table;
+    table << in.rdbuf();
+    t.WriteAsset("data/synth_clips.json", table.str());
+    ASSERT_NE(SynthClipLibrary::Load(t.world(), "data/synth_clips.json"), nullptr);
     std::string why;
     backend = SdlMixerBackend::Install(t.world(), why);
     ASSERT_NE(backend, nullptr) << why;

@@ -3,6 +3,7 @@
 // into the focused text field, and controller sticks that hold and release their directions.
 #include "platform/render/SdlInput.hpp"
 
+#include "platform/render/ControlBindings.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/TextField.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
@@ -43,6 +44,7 @@ TEST(SdlInputTest, KeysHaveTheEnginesNames) {
 
 TEST(SdlInputTest, KeysAndTheMouseReachTheInputState) {
   TestWorld t;
+  ASSERT_TRUE(ControlBindings::Load(t.world(), "data/controls.json"));  // the game's actions
   SdlInput in;
   World& w = t.world();
   in.Handle(Key(SDL_KEYDOWN, SDLK_w), w, 2, 1440, true, true);
@@ -90,6 +92,7 @@ TEST(SdlInputTest, TypingGoesToTheFocusedField) {
 
 TEST(SdlInputTest, SticksHoldTheirDirectionsUntilCentred) {
   TestWorld t;
+  ASSERT_TRUE(ControlBindings::Load(t.world(), "data/controls.json"));
   SdlInput in;
   SDL_Event e{};
   e.type = SDL_CONTROLLERAXISMOTION;

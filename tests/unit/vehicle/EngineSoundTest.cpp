@@ -1,7 +1,7 @@
 // A truck's engine sound on the test track's truck: it plays the synthesised engine loop while
 // the engine runs, its pitch following the RPM from idle towards the limiter and louder on the
 // throttle, and it stops with the engine.
-#include "platform/audio/EngineSound.hpp"
+#include "platform/vehicle/EngineSound.hpp"
 
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
