@@ -28,7 +28,7 @@ rr::Routine RollingText::Roll() {
   };
   RollingReveal reveal(target, inSet);
   for (;;) {
-    bool done = reveal.Step([this](size_t) {
+    bool done = reveal.Step([this](char) {
       const std::string& drawn = rollingChars[size_t(rr::Random::Range(0, int(rollingChars.size()) - 1))];
       return drawn.empty() ? '_' : drawn[0];
     });

@@ -1,11 +1,10 @@
 #include "presentation/TextEffects.hpp"
 
-#include "platform/engine/ui/RichText.hpp"
-
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/Random.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "presentation/RollingReveal.hpp"
+#include "presentation/TextPieces.hpp"
 
 #include <charconv>
 
@@ -85,7 +84,8 @@ void TextEffects::StartTypingEffect() { StartRoutine(Typing()); }
 float TextEffects::GetEffectTime() { return effectTime; }
 
 void TextEffects::SetEffectTime(const std::string& s) {
-  const float n = static_cast<float>(s.size());
+  // Shown characters only: a colour tag takes no time, an accented letter one step.
+  const float n = static_cast<float>(TextPieces::ShownCount(s));
   switch (effectType) {
     case EffectType::None: effectTime = 0; break;
     case EffectType::Typing: effectTime = typingSpeed * n; break;
@@ -99,25 +99,20 @@ void TextEffects::Show(const std::string& s) {
 }
 
 rr::Routine TextEffects::Typing() {
-  textCharacters.assign(targetText.begin(), targetText.end());
+  textCharacters.clear();
+  for (TextPiece& p : TextPieces::Split(targetText)) textCharacters.push_back(std::move(p));
   typingText.clear();
   Show(typingText);
-  const std::string target(textCharacters.begin(), textCharacters.end());
-  for (size_t i = 0; i < target.size(); ++i) {
+  const std::vector<TextPiece> pieces = textCharacters;
+  for (const TextPiece& p : pieces) {
     // Markup is not typed: a colour tag appears whole with the character after it, so a
-    // half-typed "<color=green" never shows.
-    while (size_t tag = rr::RichText::TagLengthAt(target, i)) {
-      typingText.append(target, i, tag);
-      i += tag;
-    }
-    if (i >= target.size()) {
-      Show(typingText);
-      break;
-    }
-    typingText += target[i];
+    // half-typed "<color=green" never shows; a tag at the very end shows at once.
+    typingText += p.text;
+    if (p.tag) continue;
     Show(typingText);
     co_await rr::Wait(typingSpeed);
   }
+  Show(typingText);
 }
 
 rr::Routine TextEffects::Rolling() {
@@ -125,9 +120,9 @@ rr::Routine TextEffects::Rolling() {
   const bool numeric = IsInt32(target);
   RollingReveal reveal(target, [](char c) { return InRollingSet(c); });
   for (;;) {
-    bool done = reveal.Step([&](size_t i) {
-      return numeric && IsDigit(target[i]) ? static_cast<char>(rr::Random::Range(48, 57))
-                                           : RollingChars[static_cast<size_t>(rr::Random::Range(0, 93))][0];
+    bool done = reveal.Step([&](char want) {
+      return numeric && IsDigit(want) ? static_cast<char>(rr::Random::Range(48, 57))
+                                      : RollingChars[static_cast<size_t>(rr::Random::Range(0, 93))][0];
     });
     Show(reveal.Current());
     if (done) {

@@ -10,6 +10,7 @@
 #include "platform/engine/time/Routine.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "presentation/TextPieces.hpp"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ class TextEffects : public rr::Component {
   std::string targetText;
   rr::Ref<rr::Text> displayText;
   std::string typingText;
-  std::vector<char> textCharacters;
+  std::vector<TextPiece> textCharacters;  // the shown characters and tags of targetText
   // A-Z, a-z, 0-9 and 32 symbols; the space is not among them.
   static const std::array<std::string, 94> RollingChars;
 

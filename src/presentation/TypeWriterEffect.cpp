@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/ui/Text.hpp"
+#include "presentation/TextPieces.hpp"
 
 void TypeWriterEffect::OnCreate() { instance = this; }
 
@@ -12,10 +13,21 @@ void TypeWriterEffect::OnDestroy() {
 }
 
 rr::Routine TypeWriterEffect::ShowText(std::string CurrentStatement) {
-  for (size_t i = 0; i <= CurrentStatement.size(); ++i) {
-    currentText = CurrentStatement.substr(0, i);
+  // Steps of whole characters; a tag comes with the character after it, closing tags with the
+  // last one.
+  const std::vector<TextPiece> pieces = TextPieces::Split(CurrentStatement);
+  size_t end = pieces.size();  // just past the last shown character
+  while (end > 0 && pieces[end - 1].tag) --end;
+  std::string shown;
+  for (size_t next = 0;;) {
+    if (next >= end)
+      for (; next < pieces.size(); ++next) shown += pieces[next].text;
+    currentText = shown;
     if (auto* label = Owner().GetComponent<rr::Text>()) label->text = currentText;
     co_await rr::WaitRealtime(delay);
+    if (next == pieces.size()) break;
+    while (pieces[next].tag) shown += pieces[next++].text;
+    shown += pieces[next++].text;
   }
 }
 

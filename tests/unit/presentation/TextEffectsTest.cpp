@@ -120,6 +120,87 @@ TEST_F(TextEffectsTest, CharactersOutsideTheRollingSetSettleAtOnce) {
   }
 }
 
+// Whether `s` is whole UTF-8: no code point cut in half.
+bool WholeUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST_F(TextEffectsTest, EffectTimesCountShownCharactersNotBytesOrTags) {
+  struct Case {
+    TextEffects::EffectType type;
+    std::string text;
+    float seconds;
+  };
+  const Case cases[] = {
+      {TextEffects::EffectType::Typing, "caf\xC3\xA9", 0.2f},                      // "café": 4
+      {TextEffects::EffectType::Typing, "\xE2\x9C\x93 done", 0.3f},               // "✓ done": 6
+      {TextEffects::EffectType::Typing, "<color=green>go</color>", 0.1f},          // 2
+      {TextEffects::EffectType::Typing, "<b>\xC3\xA9</b><color=red></color>", 0.05f},  // 1
+      {TextEffects::EffectType::Rolling, "\xC3\xA9\xE2\x9C\x93", 9.4f},           // 2 x 47 x 0.1
+      {TextEffects::EffectType::Rolling, "<color=red>42</color>", 9.4f},
+  };
+  for (const Case& c : cases) {
+    TextEffects* fx = Make(c.type);
+    fx->StartEffect(c.text);
+    EXPECT_NEAR(fx->GetEffectTime(), c.seconds, 1e-5) << c.text;
+  }
+}
+
+TEST_F(TextEffectsTest, TypingStepsThroughWholeCharactersAndEndsWithinItsEffectTime) {
+  TextEffects* fx = Make(TextEffects::EffectType::Typing);
+  // 9 shown characters: C a f é, a space, ✓, a space, o k.
+  const std::string text = "Caf\xC3\xA9 \xE2\x9C\x93 <color=green>ok</color>";
+  fx->StartEffect(text);
+  std::vector<std::string> shown{label->text};
+  double full = -1;
+  for (int i = 1; i <= 200 && full < 0; ++i) {
+    t.world().Frame(10000);
+    if (shown.back() != label->text) shown.push_back(label->text);
+    if (label->text == text) full = i * 0.01;
+  }
+  for (const std::string& s : shown) EXPECT_TRUE(WholeUtf8(s)) << s;
+  ASSERT_EQ(shown.size(), 10u);  // one per character, then the closing tag after the last pause
+  EXPECT_EQ(shown[3], "Caf\xC3\xA9");
+  EXPECT_EQ(shown[5], "Caf\xC3\xA9 \xE2\x9C\x93");
+  EXPECT_EQ(shown[7], "Caf\xC3\xA9 \xE2\x9C\x93 <color=green>o");
+  // The popup that waits effectTime is not left up after the typing is over.
+  EXPECT_NEAR(full, 9 * 0.05, 1e-6);
+  EXPECT_NEAR(fx->effectTime, 9 * 0.05, 1e-6);
+}
+
+TEST_F(TextEffectsTest, RollingKeepsTagsAndMultibyteCharactersWhole) {
+  TextEffects* fx = Make(TextEffects::EffectType::Rolling);
+  const std::string text = "<color=red>GO</color> \xE2\x9C\x93";
+  fx->StartEffect(text);
+  seen.push_back(label->text);
+  ASSERT_GE(RunUntil(text, 300), 0);
+  for (const std::string& s : seen) {
+    ASSERT_EQ(s.size(), text.size()) << s;
+    EXPECT_EQ(s.substr(0, 11), "<color=red>") << s;
+    EXPECT_EQ(s.substr(13), "</color> \xE2\x9C\x93") << s;
+  }
+}
+
+TEST_F(TextEffectsTest, TypeWriterTypesWholeCharacters) {
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "L", "components": [ { "type": "Text" },
+      { "type": "TypeWriterEffect", "fields": { "LevelStatement": "<b>\u00e9\u2713</b>" } } ] } ] })"));
+  std::vector<std::string> texts;
+  for (int i = 0; i < 50; ++i) {
+    t.Step(1);
+    std::string s = t.LabelText("L");
+    if (texts.empty() || texts.back() != s) texts.push_back(s);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "<b>\xC3\xA9", "<b>\xC3\xA9\xE2\x9C\x93</b>"}));
+}
+
 TEST_F(TextEffectsTest, ANewEffectReplacesTheRunningOne) {
   TextEffects* fx = Make(TextEffects::EffectType::Typing);
   fx->StartEffect("a long message that types for a while");
