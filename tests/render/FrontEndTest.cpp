@@ -2,7 +2,8 @@
 // driver: minimising suspends and restoring resumes the application, losing the focus halts the
 // frame loop (and tells the audio) without touching the time scale, F12 writes a screenshot
 // into the data folder, F1 opens the inspector, F11 and Alt+Enter switch fullscreen, and a click on an open drop-down's list picks
-// the option under it.
+// the option under it. Without vsync the frames are capped at the display's rate and never run
+// more than two ahead of the GL.
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
@@ -111,6 +112,23 @@ TEST_F(FrontEndTest, FunctionKeysScreenshotAndInspect) {
   t.Step();
   EXPECT_FALSE(t.world().Input().Held("F1"));
   EXPECT_FALSE(t.world().Input().Held("Return"));
+}
+
+TEST_F(FrontEndTest, WithoutVsyncFramesAreCappedAndNeverQueueUp) {
+  // Opened without vsync and without a target rate: the display's rate stands in, so a menu
+  // does not draw thousands of frames a second.
+  ASSERT_FALSE(fe->Window().Vsync());
+  EXPECT_GT(fe->Window().RefreshRate(), 0);
+  EXPECT_EQ(fe->Pacer().Target(), 0);
+  EXPECT_EQ(fe->Pacer().Effective(), fe->Window().RefreshRate());
+  fe->Pacer().SetTarget(24);  // a rate asked for wins
+  EXPECT_EQ(fe->Pacer().Effective(), 24);
+  fe->Pacer().SetTarget(0);
+  // However fast frames are handed over, the GL never holds more than two unfinished ones.
+  for (int i = 0; i < 30; ++i) {
+    t.Step();
+    EXPECT_LE(fe->Window().FramesInFlight(), GlWindow::kMaxFramesAhead);
+  }
 }
 
 TEST_F(FrontEndTest, AClickOnAnOpenListChoosesTheOption) {

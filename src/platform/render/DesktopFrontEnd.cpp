@@ -29,6 +29,15 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(World& world, const Front
   std::unique_ptr<DesktopFrontEnd> fe(new DesktopFrontEnd(world, options));
   fe->window_ = GlWindow::Open(options.window, why);
   if (!fe->window_) return nullptr;
+  // Without a target rate the swap paces the loop; where it cannot, the display's rate does.
+  if (options.targetFps <= 0) {
+    const int hz = fe->window_->RefreshRate();
+    if (fe->window_->Vsync()) fe->pacer_.WatchSwap(hz);
+    else {
+      fe->pacer_.SetCap(hz);
+      Log::Info("No vsync: frames capped at {} per second", hz);
+    }
+  }
   fe->textures_ = std::make_unique<TextureCache>(world.AssetsDir());
   if (!fe->fonts_.Load(why)) return nullptr;
   fe->fonts_.Upload(*fe->textures_);

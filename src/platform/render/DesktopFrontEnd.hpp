@@ -40,7 +40,7 @@ class FrontEndRender;
 struct FrontEndOptions {
   WindowOptions window;
   bool pauseWhenUnfocused = true;
-  int targetFps = 0;  // 0: as fast as vsync (or the machine) allows
+  int targetFps = 0;  // 0: as fast as vsync allows (the display's rate when vsync is not working)
 };
 
 class DesktopFrontEnd {

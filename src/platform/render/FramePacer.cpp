@@ -1,5 +1,7 @@
 #include "platform/render/FramePacer.hpp"
 
+#include "platform/engine/core/Log.hpp"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -28,13 +30,18 @@ int64_t FramePacer::NextDelta() {
     rate_ = double(rateFrames_) / span;
     rateStart_ = now;
     rateFrames_ = 0;
+    if (watchHz_ > 0 && capFps_ <= 0 && SwapIgnoresRefresh(rate_, watchHz_)) {
+      capFps_ = watchHz_;
+      Log::Info("The swap does not wait for the display ({:.0f} frames a second): frames capped at {} per second", rate_, capFps_);
+    }
   }
   return std::clamp<int64_t>(us, 0, maxStepUs);
 }
 
 void FramePacer::Wait() {
-  if (targetFps_ <= 0) return;
-  const double budget = 1.0 / double(targetFps_);
+  const int fps = Effective();
+  if (fps <= 0) return;
+  const double budget = 1.0 / double(fps);
   for (;;) {
     double spent = double(Now() - frameStart_) / double(freq_);
     double left = budget - spent;

@@ -58,7 +58,11 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& o, std::string& wh
 }
 
 GlWindow::~GlWindow() {
-  if (context_) SDL_GL_DeleteContext(context_);
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
+    SDL_GL_DeleteContext(context_);
+  }
   if (window_) SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -105,6 +109,33 @@ void GlWindow::SetVsync(bool on) {
   }
 }
 
-void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::Swap() {
+  SDL_GL_SwapWindow(window_);
+  fences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (fences_.size() > size_t(kMaxFramesAhead)) {
+    GLsync oldest = static_cast<GLsync>(fences_.front());
+    // A second at most: a lost context must not hang the game.
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(oldest);
+    fences_.pop_front();
+  }
+}
+
+int GlWindow::FramesInFlight() {
+  while (!fences_.empty()) {
+    GLsync oldest = static_cast<GLsync>(fences_.front());
+    if (glClientWaitSync(oldest, 0, 0) == GL_TIMEOUT_EXPIRED) break;
+    glDeleteSync(oldest);
+    fences_.pop_front();
+  }
+  return int(fences_.size());
+}
+
+int GlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
 
 }  // namespace rr

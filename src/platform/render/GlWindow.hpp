@@ -3,8 +3,13 @@
 // swaps with vsync when asked. Works on any SDL video driver, including "offscreen", which gives
 // an EGL context without a display (tests and benchmarks use that) — but only when asked for:
 // SDL's own fallback to it when no display answers is refused, since nobody would see the game.
+//
+// Each swap leaves a fence behind, and a swap with more than two frames unfinished waits for the
+// oldest: a driver that queues frames (a software one, or a swap that does not wait for the
+// display) never runs more than two frames ahead of what it has drawn.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -44,6 +49,11 @@ class GlWindow {
   void SetVsync(bool on);
   bool Vsync() const { return vsync_; }
   void Swap();
+  // Frames swapped whose drawing the GL has not reported finished (at most kMaxFramesAhead).
+  int FramesInFlight();
+  static constexpr int kMaxFramesAhead = 2;
+  // The refresh rate of the window's display, or 60 when the display does not tell.
+  int RefreshRate() const;
   // "Mesa llvmpipe ...", for logs.
   const std::string& RendererName() const { return renderer_; }
 
@@ -56,6 +66,7 @@ class GlWindow {
   bool ownsVideo_ = false;
   std::string renderer_;
   std::string driver_;
+  std::deque<void*> fences_;  // one per swapped frame not known to be finished, oldest first
 };
 
 }  // namespace rr
