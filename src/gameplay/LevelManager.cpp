@@ -340,13 +340,12 @@ void LevelManager::ShowLevelFailPanel() {
 
 // --- Leaving the level ---
 
-void LevelManager::LoadThroughLoadingScreen(const std::string& sceneName) {
+bool LevelManager::LoadThroughLoadingScreen(const std::string& sceneName) {
   if (loadingPanel) {
     loadingPanel->Owner().SetActive(true);
-    loadingPanel->LoadScene(sceneName);
-  } else {
-    rr::World::Current().Scenes().LoadAsync(sceneName);
+    return loadingPanel->LoadScene(sceneName);
   }
+  return !rr::World::Current().Scenes().LoadAsync(sceneName)->Failed();
 }
 
 void LevelManager::NextLevel() {
@@ -355,9 +354,11 @@ void LevelManager::NextLevel() {
   const bool hasNext = assetManager && assetManager->HasKey(ContentKey(currentMode, currentLevelIndex + 1));
   if (AdsManager::Instance) AdsManager::Instance->ShowInterstitialWithFallback_WithLoading();
   if (hasNext) {
-    ++LevelsUiManager::levelNo;
-    GlobalValues::Level(GlobalValues::Level() + 1);
-    LoadThroughLoadingScreen("game");
+    // Counted only for a load that will happen: a tap while a load runs changes nothing.
+    if (LoadThroughLoadingScreen("game")) {
+      ++LevelsUiManager::levelNo;
+      GlobalValues::Level(GlobalValues::Level() + 1);
+    }
   } else {
     LoadThroughLoadingScreen("main");
   }
@@ -368,16 +369,14 @@ void LevelManager::RestartLevel() {
   if (!firstTimey) return;
   rr::AudioSystem::SetPaused(false);
   rr::Clock::SetScale(1);
-  LoadThroughLoadingScreen("game");
-  firstTimey = false;
+  if (LoadThroughLoadingScreen("game")) firstTimey = false;
 }
 
 void LevelManager::QuitLevel() {
   if (!firstTimes) return;
   rr::AudioSystem::SetPaused(false);
   rr::Clock::SetScale(1);
-  LoadThroughLoadingScreen("main");
-  firstTimes = false;
+  if (LoadThroughLoadingScreen("main")) firstTimes = false;
 }
 
 // --- Truck actions ---

@@ -196,7 +196,8 @@ class LevelManager : public rr::Component {
   // Not tied to the manager's life: after its wait it tests the manager first.
   static rr::Task Rotate360Task(rr::Ref<LevelManager> self, float force);
   // Through the loading panel, or straight to the scene manager when the scene has none.
-  void LoadThroughLoadingScreen(const std::string& sceneName);
+  // False when the load was refused (the panel is already loading, or no such scene).
+  bool LoadThroughLoadingScreen(const std::string& sceneName);
   // The mode's progress key, "<mode>_LevelNo".
   std::string ProgressKey() const;
   // The follow camera's object: the camera's own, else vehicleCameraObj.

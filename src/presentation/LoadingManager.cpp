@@ -17,6 +17,16 @@ bool IsGameplay(const std::string& name) { return name == "game" || name == "gam
 
 void LoadingManager::OnCreate() { instance = this; }
 
+void LoadingManager::OnDisable() {
+  // Switching the panel off stops its load routine; a load left held would never be allowed
+  // and would keep every later load waiting behind it. Let it go ahead without the bar.
+  if (op_ && !op_->IsDone() && !op_->Failed() && !op_->ActivationAllowed()) {
+    rr::Log::Info("LoadingManager: switched off while loading {}; the scene loads at once", loadingName_);
+    op_->AllowActivation(true);
+    is_audioPlayed = false;
+  }
+}
+
 void LoadingManager::OnDestroy() {
   if (instance == this) instance.Reset();
 }
@@ -41,21 +51,28 @@ std::string LoadingManager::SoundAt60(const std::string& sceneName) {
   return {};
 }
 
-void LoadingManager::LoadScene(std::string sceneName) {
+bool LoadingManager::LoadScene(std::string sceneName) {
   // A second load would be held behind the first and never allowed once this panel is gone
   // with its scene, and the engine keeps later loads waiting behind a held one: every
-  // following scene change would hang. So a call while a load runs (a double tap) is ignored.
-  if (IsRoutineRunning(load_)) {
+  // following scene change would hang. So a call while a load runs (a double tap) is ignored,
+  // and so is one while a load released by switching the panel off is still on its way.
+  if (IsRoutineRunning(load_) || (op_ && !op_->IsDone() && !op_->Failed())) {
     rr::Log::Info("LoadingManager: already loading {}; {} is not loaded", loadingName_, sceneName);
-    return;
+    return false;
   }
   if (AudioManager::instance) AudioManager::instance->PlayLoadingMusic();
   loadingName_ = sceneName;
+  op_ = rr::World::Current().Scenes().LoadAsync(sceneName, false);
+  if (op_->Failed()) return false;  // reported by the engine
   load_ = StartRoutine(Load(std::move(sceneName)));
+  // A panel that is off cannot run its bar: the load goes ahead without it, as when the
+  // panel is switched off mid-load.
+  if (!IsRoutineRunning(load_)) op_->AllowActivation(true);
+  return true;
 }
 
 rr::Routine LoadingManager::Load(std::string sceneName) {
-  auto op = rr::World::Current().Scenes().LoadAsync(sceneName, false);
+  auto op = op_;
   const float fillSpeed = 0.2f;  // of the full bar per second
   float shownFill = 0;
   const std::string sound = SoundAt60(sceneName);

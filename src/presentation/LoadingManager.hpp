@@ -3,7 +3,9 @@
 // and the percentage, plays one themed sound when the bar passes 60 %, and lets the new scene
 // appear 0.5 s after the bar is full. A load therefore shows at least 5 s of rising bar,
 // however fast the scene is read. The caller shows the panel's object before LoadScene; a
-// call while the panel is already loading is ignored (logged).
+// call while the panel is already loading is ignored (logged) and LoadScene says so, so that
+// callers change nothing for a load that will not happen. A panel switched off mid-load
+// lets its load go ahead at once instead of holding it (a held load blocks every later one).
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -12,7 +14,12 @@
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 
+#include <memory>
 #include <string>
+
+namespace rr {
+class SceneLoad;
+}
 
 class LoadingManager : public rr::Component {
  public:
@@ -22,9 +29,12 @@ class LoadingManager : public rr::Component {
   bool is_audioPlayed = false;
 
   void OnCreate() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
-  void LoadScene(std::string sceneName);
+  // True when the load was started; false when it was refused (a load already runs, or the
+  // scene cannot be loaded).
+  bool LoadScene(std::string sceneName);
 
   // The phase text shown for a scene name at a percentage, and the sound key that the load
   // plays once at 60 % (empty for scenes without one).
@@ -35,6 +45,7 @@ class LoadingManager : public rr::Component {
 
  private:
   rr::Routine Load(std::string sceneName);
-  rr::RoutineId load_;       // the running load, which keeps its operation and fill itself
-  std::string loadingName_;  // the scene it loads
+  rr::RoutineId load_;                 // the running load, which keeps its fill itself
+  std::shared_ptr<rr::SceneLoad> op_;  // its operation, released if the panel goes off
+  std::string loadingName_;            // the scene it loads
 };

@@ -113,4 +113,44 @@ TEST(LevelGuardsTest, RestartAndQuitWorkOncePerScene) {
   }
 }
 
+// A tap while the loading panel is busy is refused by the panel, and then changes nothing:
+// no level counted, no once-only button used up; only the first load happens.
+TEST(LevelGuardsTest, APressRefusedByTheBusyPanelChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<void (LevelManager::*)()> presses;
+    const char* scene;
+    int levelNoAfter;
+    int savedLevelAfter;
+    bool restartLeft;
+    bool quitLeft;
+  };
+  const Case cases[] = {
+      {"next twice", {&LevelManager::NextLevel, &LevelManager::NextLevel}, "game", 3, 8, true, true},
+      {"quit then next", {&LevelManager::QuitLevel, &LevelManager::NextLevel}, "main", 2, 7, true, false},
+      {"restart then next", {&LevelManager::RestartLevel, &LevelManager::NextLevel}, "game", 2, 7, false, true},
+      {"next then restart", {&LevelManager::NextLevel, &LevelManager::RestartLevel}, "game", 3, 8, true, true},
+      {"next then quit", {&LevelManager::NextLevel, &LevelManager::QuitLevel}, "game", 3, 8, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LeaveFixture f;
+    LevelsUiManager::levelNo = 2;
+    GlobalValues::Level(7);
+    f.rig.lm->currentLevelIndex = 2;
+    f.AddLoadingPanel();
+    f.rig.Start();
+    for (auto press : c.presses) {
+      (f.rig.lm->*press)();
+      f.t.Step(3);
+    }
+    EXPECT_EQ(static_cast<int>(LevelsUiManager::levelNo), c.levelNoAfter);
+    EXPECT_EQ(GlobalValues::Level(), c.savedLevelAfter);
+    EXPECT_EQ(f.rig.lm->firstTimey, c.restartLeft);
+    EXPECT_EQ(f.rig.lm->firstTimes, c.quitLeft);
+    f.t.Advance(8);
+    EXPECT_EQ(f.switches, std::vector<std::string>{c.scene});
+  }
+}
+
 }  // namespace

@@ -151,6 +151,43 @@ TEST_F(LoadingTest, AFailedLoadLeavesThePanelFreeForTheNext) {
   EXPECT_EQ(t.world().Scenes().ActiveName(), "garage");
 }
 
+TEST_F(LoadingTest, LoadSceneSaysWhetherItStartedALoad) {
+  LoadPanel(false);
+  EXPECT_FALSE(lm->LoadScene("nowhere"));
+  EXPECT_TRUE(lm->LoadScene("garage"));
+  t.Step(3);
+  EXPECT_FALSE(lm->LoadScene("main"));
+  t.Advance(7);
+  EXPECT_EQ(t.world().Scenes().ActiveName(), "garage");
+}
+
+TEST_F(LoadingTest, APanelSwitchedOffMidLoadLetsItsSceneLoadAndLaterLoadsStillWork) {
+  LoadPanel(false);
+  ASSERT_TRUE(lm->LoadScene("main"));
+  StepUntilFill(0.3f);
+  t.Find("Panel")->SetActive(false);
+  t.Step(2);
+  EXPECT_EQ(t.world().Scenes().ActiveName(), "main");
+  // The held load would have kept this one waiting behind it for ever.
+  t.world().Scenes().LoadAsync("garage");
+  t.Step(2);
+  EXPECT_EQ(t.world().Scenes().ActiveName(), "garage");
+}
+
+TEST_F(LoadingTest, APanelSwitchedOffMidLoadRefusesAnotherUntilItsSceneIsIn) {
+  LoadPanel(false);
+  ASSERT_TRUE(lm->LoadScene("main"));
+  t.Step(3);
+  rr::SceneObject* panel = t.Find("Panel");
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_FALSE(lm->LoadScene("game"));
+  t.Step(2);
+  EXPECT_EQ(t.world().Scenes().ActiveName(), "main");
+  t.Advance(7);
+  EXPECT_EQ(t.world().Scenes().ActiveName(), "main");
+}
+
 TEST(LoadingScreenText, HalvesGoToTheEvenNeighbour) {
   struct Case {
     float fill;
