@@ -81,6 +81,9 @@ void CutsceneManager::OnTimelineStopped(rr::TimelinePlayer& player) {
   // Our own end handling switched the timeline off while it played (a skip): that handling
   // is already under way, and running it again here would raise the end events twice.
   if (ending_) return;
+  // A skip has its end coming (3 s after the press): a timeline that reaches its own end in
+  // the meantime leaves the end to it, so the cutscene ends once.
+  if (IsScheduled("OnCutsceneEnd")) return;
   OnCutsceneEnd();
   if (LevelManager* lm = LevelManager::instance.Get()) {
     SetActive(lm->vehicleCameraObj, true);

@@ -5,7 +5,8 @@
 // into its after-cutscene state. The timeline's played/stopped handlers are added each time
 // the component is enabled and removed only when it is destroyed. A skip ends the cutscene
 // by switching its timeline off, which stops the timeline: that stop does not run the end a
-// second time, so the end events (and what they show, such as the objectives) come once.
+// second time, so the end events (and what they show, such as the objectives) come once; a
+// timeline that reaches its own end while a skip's end is on its way leaves the end to it.
 #pragma once
 
 #include "gameplay/CutscenePlayTime.hpp"

@@ -31,10 +31,12 @@ void Level::RemoveTaskHook(TaskManager* taskManager) {
 }
 
 void Level::ShowCutscene() {
-  if (showCutScene) {
-    if (cutsceneManager) cutsceneManager->PlayCutscene();
+  if (showCutScene && cutsceneManager) {
+    cutsceneManager->PlayCutscene();
     return;
   }
+  // Without a cutscene to end, nothing would ever show the objectives: go straight to them.
+  if (showCutScene) rr::Log::Warn("{}: the level has a cutscene but no cutscene manager; showing its objectives", Owner().Path());
   if (!levelManager) return;
   if (cutsceneManager) cutsceneManager->OnCutsceneEnd();
   ShowObjectives();

@@ -105,6 +105,27 @@ TEST_F(CutsceneManagerTest, SkipEndsThreeSecondsOfScaledTimeLaterOnceWithoutTheA
   EXPECT_FALSE(cm->IsScheduled("Adfail"));
 }
 
+TEST_F(CutsceneManagerTest, ATimelineEndingOnItsOwnDuringTheSkipsWaitEndsTheCutsceneOnce) {
+  Load(true);
+  cm->PlayCutscene();
+  t.Advance(8.5);
+  journal.clear();
+  Skip();             // the skip's end is due 3 s later, at 11.5 s
+  t.Advance(1.6);     // the 10 s timeline has reached its own end
+  EXPECT_FALSE(cm->isPlaying);
+  EXPECT_FALSE(Active("HUD"));
+  EXPECT_TRUE(Active("Overlay"));
+  EXPECT_TRUE(journal.empty());
+  t.Advance(1.5);
+  EXPECT_TRUE(Active("HUD"));
+  EXPECT_TRUE(Active("Cam"));
+  EXPECT_FALSE(Active("Timeline"));
+  EXPECT_FALSE(Active("Overlay"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene"}));
+  t.Advance(5);
+  EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene"}));
+}
+
 TEST_F(CutsceneManagerTest, LevelWithoutCutsceneEndsDirectlyWithoutATimeline) {
   Load(false);
   t.Find("HUD")->SetActive(false);

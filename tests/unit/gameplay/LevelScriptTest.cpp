@@ -181,6 +181,33 @@ TEST_F(LevelScriptTest, ALevelWithACutscenePlaysItAndLeavesTheObjectivesToItsEnd
   EXPECT_EQ(level.cutscene->levelManager, rig.lm);
 }
 
+// A level flagged to open with a cutscene that has no cutscene manager: nothing would end a
+// cutscene, so the objectives come at once, with a warning.
+template <class L>
+void CutsceneFlagWithoutManagerShowsTheObjectives() {
+  TestWorld t;
+  LevelRig rig{t};
+  Content<L> level(t, true);
+  level.script->cutsceneManager = nullptr;
+  level.SwitchOn();
+  rig.Start();
+  EXPECT_TRUE(rig.objectives->ActiveSelf());
+  EXPECT_EQ(rig.objectivesText->text, "Goals\n> Collect 2 coins\n> Break 1 crate\n");
+  EXPECT_EQ(rig.lm->reward, 100);
+  EXPECT_EQ(t.log().Count("Level: the level has a cutscene but no cutscene manager; showing its objectives"), 1);
+}
+
+TEST(LevelScriptAloneTest, ACutsceneFlagWithoutACutsceneManagerShowsTheObjectivesWithAWarning) {
+  {
+    SCOPED_TRACE("Level_1");
+    CutsceneFlagWithoutManagerShowsTheObjectives<Level_1>();
+  }
+  {
+    SCOPED_TRACE("Level_2");
+    CutsceneFlagWithoutManagerShowsTheObjectives<Level_2>();
+  }
+}
+
 TEST(LevelScriptAloneTest, WithoutALevelManagerTheFirstLevelBuildsItsObjectivesAndTheOthersDoNot) {
   TestWorld t;
   Content<Level_1> first(t);
