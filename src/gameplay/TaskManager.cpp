@@ -6,8 +6,11 @@
 #include "gameplay/TaskUiManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "world/DestructionEffect.hpp"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,7 +63,17 @@ const TaskDetails* TaskManager::GetCurrentTaskDeatils(const std::string& taskId)
   return nullptr;
 }
 
+bool TaskManager::FirstBreakOfProp() {
+  const DestructionEffect* prop = DestructionEffect::Raising();
+  if (!prop) return true;  // not reported by a prop's destruction
+  const rr::Handle h = prop->GetHandle();
+  if (std::find(brokenProps_.begin(), brokenProps_.end(), h) != brokenProps_.end()) return false;
+  brokenProps_.push_back(h);
+  return true;
+}
+
 void TaskManager::Report(TaskKind kind) {
+  if (kind == TaskKind::BreakItems && !FirstBreakOfProp()) return;
   const std::string id = TaskKindText(kind);
   ITask* task = nullptr;
   for (const auto& t : iTasks)

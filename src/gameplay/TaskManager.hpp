@@ -3,7 +3,8 @@
 // progress into the HUD's task list, and, when the task reaches its target, announces it in the
 // instruction pop-up; when as many tasks are done as were authored, OnAllTaskCompleted is
 // raised once. The running list is made when the component is created, so a level script that
-// starts before it already finds the tasks to list in its objectives.
+// starts before it already finds the tasks to list in its objectives. A broken-item report
+// raised by a prop's destruction counts that prop once, however often it is destroyed again.
 #pragma once
 
 #include "gameplay/ITask.hpp"
@@ -50,6 +51,11 @@ class TaskManager : public rr::Component {
 
  private:
   void Report(TaskKind kind);
+  // False for a prop whose destruction has already counted as a broken item: its events come
+  // again with every later destruction sequence (each further hit), but it breaks once.
+  bool FirstBreakOfProp();
   void Notify(const std::string& taskId, const std::string& text);
   void CheckForAllTasks();
+
+  std::vector<rr::Handle> brokenProps_;  // the props already counted as broken items
 };

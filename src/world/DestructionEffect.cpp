@@ -84,11 +84,9 @@ rr::Task DestructionEffect::Sequence(rr::Ref<DestructionEffect> self) {
   if (!self) co_return;
   if (self->destructionSound) self->PlaySounds();
   for (rr::Collider* c : self->Owner().GetComponents<rr::Collider>()) c->SetEnabled(false);
-  if (!self->startRaised_) {
-    self->startRaised_ = true;
-    self->onDestructionStart.Invoke();
-    if (!self) co_return;
-  }
+  self->started_ = true;
+  self->Raise(self->onDestructionStart);
+  if (!self) co_return;
   for (const auto& p : self->destructionParticles)
     if (p) p->Play();
   self->ThrowPieces();
@@ -105,10 +103,15 @@ rr::Task DestructionEffect::Sequence(rr::Ref<DestructionEffect> self) {
     }
     self->Destroy();
   }
-  if (!self->endRaised_) {
-    self->endRaised_ = true;
-    self->onDestructionEnd.Invoke();
-  }
+  self->Raise(self->onDestructionEnd);
+}
+
+void DestructionEffect::Raise(rr::SceneEvent& event) {
+  // Restored afterwards, so a prop destroyed by another's event does not hide the first.
+  const rr::Ref<DestructionEffect> outer = raising_;
+  raising_ = this;
+  event.Invoke();
+  raising_ = outer;
 }
 
 void DestructionEffect::Reflect(rr::TypeBuilder<DestructionEffect>& t) {

@@ -16,10 +16,9 @@
 // object is to be removed, destroyDelay more before it removes the object; onDestructionEnd
 // follows. An object that is gone when a wait ends stops its sequence quietly.
 //
-// A prop is destroyed once as far as the level is concerned: onDestructionStart and
-// onDestructionEnd are raised by the first sequence only (the first to reach each point), so a
-// task counter wired to either counts the prop once; sequences restarted by further hits replay
-// the sounds, particles and blast without raising them again.
+// Every sequence raises onDestructionStart and onDestructionEnd, also one restarted by a hit
+// after the first destruction. While it raises them, Raising() names the prop, so that a
+// listener that must count a prop once (the task counter) can tell a prop it has seen.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -67,7 +66,10 @@ class DestructionEffect : public rr::Component {
   void Destroy();
 
   // True once a sequence has started (and raised onDestructionStart).
-  bool DestructionStarted() const { return startRaised_; }
+  bool DestructionStarted() const { return started_; }
+
+  // The prop whose onDestructionStart or onDestructionEnd is being raised; null otherwise.
+  static DestructionEffect* Raising() { return raising_.Get(); }
 
   static void Reflect(rr::TypeBuilder<DestructionEffect>& t);
 
@@ -78,6 +80,9 @@ class DestructionEffect : public rr::Component {
   void ThrowPieces();
   float LongestParticleDuration() const;
 
-  bool startRaised_ = false;
-  bool endRaised_ = false;
+  // Raises one of the two events with Raising() naming this prop.
+  void Raise(rr::SceneEvent& event);
+
+  static inline rr::Ref<DestructionEffect> raising_;
+  bool started_ = false;
 };

@@ -7,6 +7,7 @@
 #include "gameplay/TaskUiManager.hpp"
 #include "platform/engine/presentation/Sprite.hpp"
 #include "platform/engine/scene/Template.hpp"
+#include "world/DestructionEffect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,37 @@ TEST_F(TaskTest, UnknownKindsAndKindsWithoutATaskCountNothing) {
   m->DestroyOpponentTruck();
   EXPECT_EQ(m->GetCurrentTaskDeatils("destroy_opponent"), nullptr);
   EXPECT_EQ(allDone, 0);
+}
+
+// A prop whose destruction reports a broken item through its scene data, as the levels wire it.
+DestructionEffect* BreakableProp(TestWorld& t, const char* name, TaskManager* m) {
+  DestructionEffect* fx = t.Create(name)->AddComponent<DestructionEffect>();
+  const rr::ComponentType* type = rr::TypeRegistry::Instance().Of<TaskManager>();
+  rr::PersistentCall call;
+  call.target = &m->Owner();
+  call.type = type;
+  call.op = type->FindOp("BreakItem");
+  fx->onDestructionStart.calls.push_back(call);
+  return fx;
+}
+
+TEST_F(TaskTest, APropCountsAsOneBrokenItemHoweverOftenItIsDestroyed) {
+  TaskManager* m = Tasks({{"crates", TaskKind::BreakItems, "Break 3 crates", 3, 0, false}});
+  DestructionEffect* first = BreakableProp(t, "Crate1", m);
+  DestructionEffect* second = BreakableProp(t, "Crate2", m);
+  t.Step(1);
+  int firstStarts = 0;
+  first->onDestructionStart.AddListener([&] { ++firstStarts; });
+  for (int i = 0; i < 7; ++i) first->TakeDamage();  // destroyed at the fifth hit, and again twice
+  EXPECT_EQ(firstStarts, 3) << "every sequence raises its event";
+  EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 1);
+  second->TriggerDestruction();
+  second->TriggerDestruction();
+  EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 2);
+  EXPECT_FALSE(m->GetTasks()[0]->IsCompleted());
+  m->BreakItem();  // a report that no prop raises counts each time
+  EXPECT_TRUE(m->GetTasks()[0]->IsCompleted());
+  EXPECT_EQ(allDone, 1);
 }
 
 TEST_F(TaskTest, RowsMadeTwiceAreNumberedOnAndBothTakeTheUpdates) {

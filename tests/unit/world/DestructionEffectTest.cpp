@@ -1,5 +1,5 @@
 // A prop's health, its smoke, fire and bar, hearts, and the destruction sequence: real-time
-// waits that ignore the time scale, removal, the blast, and the events raised once per prop.
+// waits that ignore the time scale, removal, the blast, and the events raised by every sequence.
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
@@ -10,6 +10,8 @@
 #include "world/DestructionEffect.hpp"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace rr::test {
 namespace {
@@ -149,17 +151,22 @@ TEST(DestructionEffectTest, NoParticlesGoStraightToTheEnd) {
   }
 }
 
-TEST(DestructionEffectTest, FurtherHitsReplayTheDestructionButRaiseItsEventsOnce) {
+TEST(DestructionEffectTest, FurtherHitsReplayTheDestructionWithItsEvents) {
   Prop p(1);
+  std::vector<DestructionEffect*> raisedBy;
+  p.fx->onDestructionStart.AddListener([&] { raisedBy.push_back(DestructionEffect::Raising()); });
+  p.fx->onDestructionEnd.AddListener([&] { raisedBy.push_back(DestructionEffect::Raising()); });
   p.Hit(5);
   p.t.Advance(0.5);
   p.blast->Stop();
   p.fx->TakeDamage();
   EXPECT_FLOAT_EQ(p.fx->currentHealth, -20) << "health keeps falling";
   EXPECT_TRUE(p.blast->IsPlaying()) << "the effects play again";
+  EXPECT_EQ(p.starts, 2);
   p.t.Advance(2);
-  EXPECT_EQ(p.starts, 1);
-  EXPECT_EQ(p.ends, 1) << "a task counter wired to either event counts the prop once";
+  EXPECT_EQ(p.ends, 2) << "every sequence raises both events";
+  EXPECT_EQ(raisedBy, std::vector<DestructionEffect*>(4, p.fx)) << "the raising prop is named to its listeners";
+  EXPECT_EQ(DestructionEffect::Raising(), nullptr);
 }
 
 TEST(DestructionEffectTest, AnObjectGoneDuringAWaitEndsTheSequenceQuietly) {
