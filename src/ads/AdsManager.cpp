@@ -3,6 +3,8 @@
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 
+#include <algorithm>
+
 void AdsManager::OnCreate() {
   // One manager for the whole run: a second one removes itself.
   if (Instance && Instance != this) {
@@ -17,16 +19,16 @@ void AdsManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void AdsManager::ShowMrecWithFallback() {
-  // Built with the ad manager.
-}
+// The networks and formats come with the ad manager itself; until then each request is only
+// noted, so that what the game asked for can be checked.
+void AdsManager::ShowMrecWithFallback() { requests_.emplace_back("mrec"); }
 
-void AdsManager::HideMrecWithFallback() {
-  // Built with the ad manager.
-}
+void AdsManager::HideMrecWithFallback() { requests_.emplace_back("hide mrec"); }
 
-void AdsManager::ShowInterstitialWithFallback_WithLoading() {
-  // Built with the ad manager.
+void AdsManager::ShowInterstitialWithFallback_WithLoading() { requests_.emplace_back("interstitial"); }
+
+int AdsManager::Requested(const std::string& what) const {
+  return static_cast<int>(std::count(requests_.begin(), requests_.end(), what));
 }
 
 void AdsManager::Reflect(rr::TypeBuilder<AdsManager>& t) {

@@ -7,6 +7,9 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 
+#include <string>
+#include <vector>
+
 class AdsManager : public rr::Component {
  public:
   static inline rr::Ref<AdsManager> Instance;
@@ -18,5 +21,13 @@ class AdsManager : public rr::Component {
   void HideMrecWithFallback();
   void ShowInterstitialWithFallback_WithLoading();
 
+  // What the facade was asked for so far, in order: "mrec", "hide mrec", "interstitial".
+  const std::vector<std::string>& Requests() const { return requests_; }
+  // How many times it was asked for that.
+  int Requested(const std::string& what) const;
+
   static void Reflect(rr::TypeBuilder<AdsManager>& t);
+
+ private:
+  std::vector<std::string> requests_;
 };

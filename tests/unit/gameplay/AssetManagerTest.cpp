@@ -26,16 +26,30 @@ class AssetManagerTest : public ::testing::Test {
 };
 
 TEST_F(AssetManagerTest, DuplicateKeyUsesTheFirstRecordAtItsWorldPoseUnderTheManager) {
+  const size_t before = t.world().ObjectCount();
   rr::Ref<rr::SceneObject> made = am->InstantiateAssetByKey("stunts_level_1");
   ASSERT_TRUE(made);
   EXPECT_EQ(made->Name(), "ContentA(copy)");
   EXPECT_EQ(made->Parent(), &am->Owner());
+  // One copy of the first record only: nothing of the second is made.
+  EXPECT_EQ(t.world().ObjectCount(), before + 1);
+  EXPECT_EQ(t.Find("Assets/ContentA(copy)"), made.Get());
+  EXPECT_EQ(t.Find("Assets/ContentB(copy)"), nullptr);
+  EXPECT_EQ(am->Owner().transform.ChildCount(), 1u);
   rr::Vec3 p = made->transform.Position();
   EXPECT_NEAR(p.x, 1, 1e-4);
   EXPECT_NEAR(p.y, 2, 1e-4);
   EXPECT_NEAR(p.z, 3, 1e-4);
   EXPECT_NEAR(made->transform.Euler().y, 90, 1e-3);
-  EXPECT_TRUE(t.log().Texts().empty());
+  EXPECT_FALSE(t.log().Contains("No asset found with key: stunts_level_1"));
+  EXPECT_FALSE(t.log().Contains("Failed to load asset with key: stunts_level_1"));
+
+  // Each call makes its own copy.
+  rr::Ref<rr::SceneObject> again = am->InstantiateAssetByKey("stunts_level_1");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.Get(), made.Get());
+  EXPECT_EQ(again->Name(), "ContentA(copy)");
+  EXPECT_EQ(t.world().ObjectCount(), before + 2);
 }
 
 TEST_F(AssetManagerTest, MissingKeyAndEmptyTemplateLogTheirTextsAndCreateNothing) {
@@ -47,12 +61,22 @@ TEST_F(AssetManagerTest, MissingKeyAndEmptyTemplateLogTheirTextsAndCreateNothing
   EXPECT_EQ(t.world().ObjectCount(), before);
 }
 
-TEST_F(AssetManagerTest, HasKey) {
-  EXPECT_TRUE(am->HasKey("stunts_level_1"));
-  EXPECT_TRUE(am->HasKey("stunts_level_2"));  // present, even with an empty template
-  EXPECT_TRUE(t.log().Texts().empty());
-  EXPECT_FALSE(am->HasKey("Stunts_level_1"));  // exact text
-  EXPECT_EQ(t.log().Texts(), (std::vector<std::string>{"No key found: Stunts_level_1"}));
+TEST_F(AssetManagerTest, HasKeyIsExactTextAndLogsOnlyAnAbsentKey) {
+  const size_t before = t.world().ObjectCount();
+  struct Case {
+    const char* key;
+    bool has;
+  };
+  // Present keys, also one with an empty template; absent ones differ by case, space or number.
+  for (Case c : {Case{"stunts_level_1", true}, Case{"stunts_level_2", true}, Case{"Stunts_level_1", false},
+                 Case{"stunts_level_1 ", false}, Case{"stunts_level_3", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.key);
+    t.log().Clear();
+    EXPECT_EQ(am->HasKey(c.key), c.has);
+    EXPECT_EQ(t.log().Texts(), c.has ? std::vector<std::string>{}
+                                     : std::vector<std::string>{std::string("No key found: ") + c.key});
+  }
+  EXPECT_EQ(t.world().ObjectCount(), before) << "asking creates nothing";
 }
 
 }  // namespace

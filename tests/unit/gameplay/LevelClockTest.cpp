@@ -56,6 +56,37 @@ TEST(LevelClockNoTimeTest, NoClockWithoutALevelTime) {
   }
 }
 
+TEST(LevelClockSoundTest, TheCountdownSoundsTheTwentyAndTenSecondAlertsAndStopsAtTheTimeOut) {
+  TestWorld t;
+  rr::test::AddAudioFacade(t);
+  LevelRig rig{t};
+  rig.lm->currentChallenge = "time attack";
+  rig.lm->maxTime = 25;
+  rig.Start();
+  rig.lm->StartLevel();
+  auto sfx = [&](const char* key) { return rr::test::SoundEventsOf(t, std::string("AudioSourcesParent/") + key); };
+  auto stepWhileAbove = [&](float mark) {
+    for (int i = 0; i < 5000 && rig.lm->timer >= mark; ++i) t.Step(1);
+  };
+  stepWhileAbove(20.05f);  // a frame or two before the mark
+  EXPECT_TRUE(sfx("alert").empty()) << "the 30-second alert is silent";
+  stepWhileAbove(20);
+  EXPECT_EQ(sfx("alert"), std::vector<std::string>{"play alert"});
+  stepWhileAbove(10.05f);
+  EXPECT_TRUE(sfx("alert2").empty());
+  stepWhileAbove(10);
+  EXPECT_EQ(sfx("alert"), (std::vector<std::string>{"play alert", "stop alert"}));
+  EXPECT_EQ(sfx("alert2"), std::vector<std::string>{"play alert2"});
+  stepWhileAbove(0.05f);
+  EXPECT_TRUE(sfx("level fail").empty());
+  stepWhileAbove(0);
+  EXPECT_EQ(sfx("alert2"), (std::vector<std::string>{"play alert2", "stop alert2"}));
+  EXPECT_EQ(sfx("level fail"), std::vector<std::string>{"play level fail"});
+  EXPECT_EQ(rr::test::SoundEventsOf(t, "Audio/Crowd").back(), "stop crowd cheering");
+  t.Advance(2);
+  EXPECT_EQ(sfx("level fail"), std::vector<std::string>{"play level fail"}) << "one time-out";
+}
+
 TEST_F(LevelClockTest, TimeAttackAlertsAndOneTimeOut) {
   StartWith("time attack", 25);
   EXPECT_TRUE(rig.timerObj->ActiveSelf());

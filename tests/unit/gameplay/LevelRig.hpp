@@ -11,7 +11,10 @@
 #include "presentation/TextEffects.hpp"
 #include "support/TestWorld.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 namespace rr::test {
 
@@ -110,6 +113,36 @@ class LevelRig {
   SceneObject* buttons = nullptr;
   SceneObject* getPos = nullptr;
 };
+
+// The audio facade of the gameplay scene with the game's sound table and gameplay music, and
+// one crowd sound; load it before the rig (it replaces the scene). Its sound players and music
+// lists exist one second after it starts, so it runs a little over a second.
+inline void AddAudioFacade(TestWorld& t) {
+  std::vector<std::string> errors;
+  EXPECT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Audio",
+      "components": [ { "type": "AudioManager", "fields": { "sfxManager": { "ref": "sfx" },
+          "musicManager": { "ref": "music" }, "crowdSound": [ { "ref": "crowd" } ] } } ],
+      "children": [
+        { "id": "sfx", "name": "SFX", "components": [ { "type": "SFXManager",
+            "fields": { "sfxAudioData": { "asset": "data/sounds.json" } } } ] },
+        { "id": "music", "name": "Music", "components": [ { "type": "AudioSource" }, { "type": "MusicManager",
+            "fields": { "audioSource": { "ref": "music" }, "playGameSceneMusic": true,
+                        "gameplayBGMusicAudioData": { "asset": "data/music_gameplay.json" } } } ] },
+        { "id": "crowd", "name": "Crowd", "components": [ { "type": "AudioSource", "fields": {
+            "clip": { "asset": "audio/sfx/crowd cheering.json" }, "loop": true, "playOnEnable": true } } ] } ] } ] })",
+                          &errors))
+      << (errors.empty() ? "" : errors[0]);
+  t.Advance(1.1);
+}
+
+// The sound records of one source (by its object's path) as "play clip", "stop clip"...
+inline std::vector<std::string> SoundEventsOf(TestWorld& t, const std::string& source) {
+  static const char* names[] = {"play", "restart", "stop", "end"};
+  std::vector<std::string> out;
+  for (const SoundRecord& r : t.SoundRecords())
+    if (r.source == source) out.push_back(std::string(names[static_cast<int>(r.event)]) + " " + r.clip);
+  return out;
+}
 
 // Analytics events of the progression service with this name.
 inline int CountEvents(TestWorld& t, const std::string& name) {
