@@ -23,6 +23,7 @@
 #include "platform/engine/scene/ScriptRunner.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/FrameTimeStats.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
@@ -158,9 +159,10 @@ void App::InstallSystems(rr::World& world, bool headless) {
   if (headless) rr::NullRenderer::Of(world);
 }
 
-int App::Run(int argc, char** argv) {
-  CLI::App cli{"Rig Run: a truck stunt driving game.", "rigrun"};
-  cli.set_version_flag("--version", std::string("rigrun ") + RR_VERSION);
+namespace {
+
+// The command line's values.
+struct RunOptions {
   bool headless = false, printPrefs = false;
   std::string scene, scriptFile, dataDir, assetsDir;
   double seconds = -1;
@@ -172,28 +174,41 @@ int App::Run(int argc, char** argv) {
   bool fullscreen = false, noVsync = false, noFocusPause = false, noSound = false;
   bool autopilot = false;
   int targetFps = 0;
-  cli.add_flag("--headless", headless, "Run without a window or sound, on the virtual clock");
-  cli.add_option("--windowed", windowed, "Window size WxH (default 1280x720)");
-  cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
-  cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh when swapping");
-  cli.add_option("--fps", targetFps, "Target frame rate (0: as fast as vsync allows)")->check(CLI::Range(0, 1000));
-  cli.add_flag("--no-focus-pause", noFocusPause, "Keep running while the window does not have the focus");
-  cli.add_flag("--no-sound", noSound, "Open no sound device");
-  cli.add_option("--screenshot", screenshotFile, "Write a PNG of the last frame at the end of the run (--seconds or --frames)");
-  cli.add_option("--scene", scene, "Scene to start in (a name from assets/build.json)");
   int level = -1;
-  cli.add_option("--level", level, "The selected level number (as if chosen in the level selection)")
+  // Checked and derived from the above.
+  std::vector<PrefSetting> prefs;
+  int winW = 1280, winH = 720;
+};
+
+void AddOptions(CLI::App& cli, RunOptions& o) {
+  cli.set_version_flag("--version", std::string("rigrun ") + RR_VERSION);
+  cli.add_flag("--headless", o.headless, "Run without a window or sound, on the virtual clock");
+  cli.add_option("--windowed", o.windowed, "Window size WxH (default 1280x720)");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
+  cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh when swapping");
+  cli.add_option("--fps", o.targetFps, "Target frame rate (0: as fast as vsync allows)")->check(CLI::Range(0, 1000));
+  cli.add_flag("--no-focus-pause", o.noFocusPause, "Keep running while the window does not have the focus");
+  cli.add_flag("--no-sound", o.noSound, "Open no sound device");
+  cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame at the end of the run (--seconds or --frames)");
+  cli.add_option("--scene", o.scene, "Scene to start in (a name from assets/build.json)");
+  cli.add_option("--level", o.level, "The selected level number (as if chosen in the level selection)")
       ->check(CLI::PositiveNumber);
-  cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) real time")->check(CLI::NonNegativeNumber);
-  cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--script", scriptFile, "Play a script of timed steps (see README)");
-  cli.add_flag("--autopilot", autopilot, "Play the level hands-off: start it and drive the truck along its route");
-  cli.add_option("--data-dir", dataDir, "Folder for saved progress, logs and screenshots");
-  cli.add_option("--assets", assetsDir, "Assets folder (found next to the program by default)");
-  cli.add_option("--seed", seed, "Seed of the random source");
-  cli.add_option("--frame-ms", frameMs, "Virtual frame step in milliseconds (headless)")->check(CLI::Range(0.1, 1000.0));
-  cli.add_option("--set-pref", setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
-  cli.add_flag("--print-prefs", printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
+  cli.add_option("--seconds", o.seconds, "Stop after this many seconds of (virtual) real time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--script", o.scriptFile, "Play a script of timed steps (see README)");
+  cli.add_flag("--autopilot", o.autopilot, "Play the level hands-off: start it and drive the truck along its route");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, logs and screenshots");
+  cli.add_option("--assets", o.assetsDir, "Assets folder (found next to the program by default)");
+  cli.add_option("--seed", o.seed, "Seed of the random source");
+  cli.add_option("--frame-ms", o.frameMs, "Virtual frame step in milliseconds (headless)")->check(CLI::Range(0.1, 1000.0));
+  cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
+  cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
+}
+
+// Parses and checks the command line; the exit status when the run ends here.
+std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
+  CLI::App cli{"Rig Run: a truck stunt driving game.", "rigrun"};
+  AddOptions(cli, o);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -204,122 +219,112 @@ int App::Run(int argc, char** argv) {
     return Usage(e.what());
   }
 
-  std::vector<PrefSetting> prefs;
-  for (const auto& text : setPrefs) {
+  for (const auto& text : o.setPrefs) {
     std::string why;
     auto p = ParsePref(text, why);
     if (!p) return Usage("--set-pref " + text + ": " + why);
-    prefs.push_back(*p);
+    o.prefs.push_back(*p);
   }
-  int winW = 1280, winH = 720;
-  if (!windowed.empty() && !ParseSize(windowed, winW, winH))
-    return Usage("--windowed " + windowed + ": expected WIDTHxHEIGHT, each 64 to 16384");
-  if (headless && !windowed.empty()) return Usage("--windowed and --headless exclude each other");
-  if (headless && !screenshotFile.empty()) {
+  if (!o.windowed.empty() && !ParseSize(o.windowed, o.winW, o.winH))
+    return Usage("--windowed " + o.windowed + ": expected WIDTHxHEIGHT, each 64 to 16384");
+  if (o.headless && !o.windowed.empty()) return Usage("--windowed and --headless exclude each other");
+  if (o.headless && !o.screenshotFile.empty()) {
     std::string why;
-    rr::NullRenderer::Refuse(screenshotFile, why);
+    rr::NullRenderer::Refuse(o.screenshotFile, why);
     return Usage("--screenshot: " + why);
   }
+  return std::nullopt;
+}
 
+rr::WorldOptions WorldOptionsFor(const RunOptions& o) {
   rr::WorldOptions opts;
-  opts.dataDir = dataDir.empty() ? DefaultDataDir() : dataDir;
-  opts.assetsDir = assetsDir;
-  opts.seed = seed;
-  opts.frameUs = static_cast<int64_t>(std::llround(frameMs * 1000.0));
-  opts.deterministic = headless;
+  opts.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  opts.assetsDir = o.assetsDir;
+  opts.seed = o.seed;
+  opts.frameUs = static_cast<int64_t>(std::llround(o.frameMs * 1000.0));
+  opts.deterministic = o.headless;
+  return opts;
+}
 
-  std::error_code ec;
-  std::filesystem::create_directories(opts.dataDir, ec);
-  if (ec) return Usage("cannot create the data folder " + opts.dataDir + ": " + ec.message());
-  rr::Log::SetFile((std::filesystem::path(opts.dataDir) / "rigrun.log").string());
+void PrintPrefs(rr::World& world) {
+  for (const auto& [key, value] : world.Store().All())
+    std::printf("%s\t%s\t%s\n", key.c_str(), rr::StoreKindName(value.kind), value.ToText().c_str());
+  std::fflush(stdout);
+}
 
-  RegisterAllTypes();
-  rr::World world(opts);
-  InstallSystems(world, headless);
-  if (!world.DataErrors().empty()) return 2;
-  for (const auto& p : prefs) ApplyPref(p);
-
-  if (printPrefs) {
-    for (const auto& [key, value] : world.Store().All())
-      std::printf("%s\t%s\t%s\n", key.c_str(), rr::StoreKindName(value.kind), value.ToText().c_str());
-    std::fflush(stdout);
-    return 0;
-  }
-
+// The build's scene list and the scene to start in; the exit status when there is none.
+std::optional<int> ChooseScene(rr::World& world, std::string& scene) {
   if (!world.Scenes().ReadBuild()) return 2;
   if (scene.empty()) scene = world.Scenes().StartScene();
   if (scene.empty()) return Usage("no scene to run: give --scene or a start scene in assets/build.json");
   if (!world.Scenes().IndexOf(scene)) return Usage("no scene named \"" + scene + "\" in assets/build.json");
+  return std::nullopt;
+}
 
-  std::optional<rr::ScriptRunner> runner;
-  if (!scriptFile.empty()) {
-    rr::Script script;
-    std::vector<std::string> errors;
-    if (!rr::Script::Load(scriptFile, script, errors)) {
-      for (const auto& e : errors) std::fprintf(stderr, "rigrun: %s\n", e.c_str());
-      return 2;
-    }
-    runner.emplace(world, std::move(script));
-    // A scripted click goes through the UI's hit test at the object's place on screen.
-    runner->click = [&world](rr::SceneObject& o, std::string& why) { return rr::UiEventSystem::Of(world).ClickObject(o, why); };
+// Reads the script; false (the errors printed) when it cannot be read.
+bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::ScriptRunner>& runner) {
+  rr::Script script;
+  std::vector<std::string> errors;
+  if (!rr::Script::Load(file, script, errors)) {
+    for (const auto& e : errors) std::fprintf(stderr, "rigrun: %s\n", e.c_str());
+    return false;
   }
+  runner.emplace(world, std::move(script));
+  // A scripted click goes through the UI's hit test at the object's place on screen.
+  runner->click = [&world](rr::SceneObject& o, std::string& why) { return rr::UiEventSystem::Of(world).ClickObject(o, why); };
+  return true;
+}
 
-  if (level > 0) LevelsUiManager::levelNo = level;
-  // The window, the renderer and the sound device of a windowed run.
-  std::unique_ptr<rr::DesktopFrontEnd> frontEnd;
-  if (!headless && !printPrefs) {
-    rr::FrontEndOptions fo;
-    fo.window.width = winW;
-    fo.window.height = winH;
-    fo.window.fullscreen = fullscreen;
-    fo.window.vsync = !noVsync;
-    fo.pauseWhenUnfocused = !noFocusPause;
-    fo.targetFps = targetFps;
-    std::string why;
-    frontEnd = rr::DesktopFrontEnd::Open(world, fo, why);
-    if (!frontEnd)
-      return Usage("cannot open the game's window: " + why + "; or run with --headless");
-    rr::SdlMixerBackend* audio = nullptr;
-    if (!noSound) {
-      audio = rr::SdlMixerBackend::Install(world, why);
-      if (!audio) rr::Log::Warn("No sound: {}", why);
-    }
-    if (audio) frontEnd->onHalt = [audio](bool halted) { audio->SetDevicePaused(halted); };
-    if (runner) runner->screenshot = [&frontEnd](const std::string& path, std::string& reason) { return frontEnd->Screenshot(path, reason); };
+// The window, the renderer and the sound device of a windowed run; null (with the reason)
+// when the window cannot open.
+std::unique_ptr<rr::DesktopFrontEnd> OpenFrontEnd(rr::World& world, const RunOptions& o,
+                                                  std::optional<rr::ScriptRunner>& runner, std::string& why) {
+  rr::FrontEndOptions fo;
+  fo.window.width = o.winW;
+  fo.window.height = o.winH;
+  fo.window.fullscreen = o.fullscreen;
+  fo.window.vsync = !o.noVsync;
+  fo.pauseWhenUnfocused = !o.noFocusPause;
+  fo.targetFps = o.targetFps;
+  std::unique_ptr<rr::DesktopFrontEnd> frontEnd = rr::DesktopFrontEnd::Open(world, fo, why);
+  if (!frontEnd) return nullptr;
+  rr::SdlMixerBackend* audio = nullptr;
+  if (!o.noSound) {
+    std::string soundWhy;
+    audio = rr::SdlMixerBackend::Install(world, soundWhy);
+    if (!audio) rr::Log::Warn("No sound: {}", soundWhy);
   }
+  rr::DesktopFrontEnd* fe = frontEnd.get();
+  if (audio) fe->onHalt = [audio](bool halted) { audio->SetDevicePaused(halted); };
+  if (runner) runner->screenshot = [fe](const std::string& path, std::string& reason) { return fe->Screenshot(path, reason); };
+  return frontEnd;
+}
 
-  if (!world.Scenes().LoadNow(scene)) return 2;
-  if (autopilot) {
-    rr::SceneObject* pilot = world.CreateObject("Autopilot");
-    pilot->KeepAcrossScenes();
-    // A headless run ends once the level is over; a window stays open for the player.
-    pilot->AddComponent<Autopilot>()->quitWhenOver = headless;
-  }
+struct LoopResult {
+  int exitCode = 0;
+  int64_t frames = 0;
+  rr::FrameTimeStats frameTimes;  // constant memory however long the run: a window may stay open for hours
+  double wallSeconds = 0;
+};
 
-  int64_t maxFrames = frames >= 0 ? frames : -1;
-  int64_t endUs = seconds >= 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : -1;
-  // A bare headless run lasts 10 s; an autopilot run until its level is over, at most 10 minutes
-  // (a script given with it only adds inputs along the way, it does not end the run). A window
-  // stays open until the player closes it.
-  if (headless && maxFrames < 0 && endUs < 0 && (!runner || autopilot)) endUs = autopilot ? 600'000'000 : 10'000'000;
-
-  std::vector<double> frameMsList;
+// Frames until the run's end: frame or time limit, the script's end or failure, a quit, the
+// window closing, or a data error.
+void RunFrames(rr::World& world, std::optional<rr::ScriptRunner>& runner, rr::DesktopFrontEnd* frontEnd,
+               int64_t maxFrames, int64_t endUs, LoopResult& r) {
   if (frontEnd) frontEnd->Pacer().Reset();
   auto wallStart = std::chrono::steady_clock::now();
-  int exitCode = 0;
-  int64_t frameCount = 0;
   for (;;) {
     if (runner) {
       runner->BeforeFrame();
       if (runner->Failed()) {
         std::fprintf(stderr, "rigrun: %s\n", runner->Failure().c_str());
-        exitCode = 1;
+        r.exitCode = 1;
         break;
       }
       if (runner->QuitRequested()) break;
       if (runner->Finished() && maxFrames < 0 && endUs < 0) break;
     }
-    if (maxFrames >= 0 && frameCount >= maxFrames) break;
+    if (maxFrames >= 0 && r.frames >= maxFrames) break;
     if (endUs >= 0 && world.Clock().realUs >= endUs) break;
     if (world.QuitRequested()) break;
     if (frontEnd) {
@@ -334,43 +339,94 @@ int App::Run(int argc, char** argv) {
     world.Frame(frontEnd ? frontEnd->Pacer().NextDelta() : -1);
     if (frontEnd) frontEnd->Pacer().Wait();
     auto t1 = std::chrono::steady_clock::now();
-    frameMsList.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    ++frameCount;
+    r.frameTimes.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ++r.frames;
     if (!world.DataErrors().empty()) {
-      exitCode = 2;
+      r.exitCode = 2;
       break;
     }
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  double mean = 0, p95 = 0;
-  if (!frameMsList.empty()) {
-    for (double v : frameMsList) mean += v;
-    mean /= double(frameMsList.size());
-    std::vector<double> sorted = frameMsList;
-    std::sort(sorted.begin(), sorted.end());
-    p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * double(sorted.size()))) - 1)];
+  r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+void PrintSummary(rr::World& world, const RunOptions& o, bool windowed, const LoopResult& r) {
+  const double mean = r.frameTimes.Mean(), p95 = r.frameTimes.Percentile(0.95);
+  if (windowed)
+    std::printf("%s\n", fmt::format("rigrun: {} frames in a window, {:.3f} s real time, {:.3f} s wall, {:.3f} ms mean, "
+                                    "{:.3f} ms p95 per frame",
+                                    r.frames, double(world.Clock().realUs) * 1e-6, r.wallSeconds, mean, p95)
+                            .c_str());
+  else
+    std::printf("%s\n", fmt::format("rigrun: {} frames of {} ms, {:.3f} s simulated, {:.3f} s wall, {:.3f} ms mean, "
+                                    "{:.3f} ms p95 per frame, state {}",
+                                    r.frames, o.frameMs, double(world.Clock().realUs) * 1e-6, r.wallSeconds, mean, p95,
+                                    StateHash::Text(StateHash::Of(world)))
+                            .c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int App::Run(int argc, char** argv) {
+  RunOptions o;
+  if (auto status = ParseCommandLine(argc, argv, o)) return *status;
+
+  rr::WorldOptions opts = WorldOptionsFor(o);
+  std::error_code ec;
+  std::filesystem::create_directories(opts.dataDir, ec);
+  if (ec) return Usage("cannot create the data folder " + opts.dataDir + ": " + ec.message());
+  rr::Log::SetFile((std::filesystem::path(opts.dataDir) / "rigrun.log").string());
+
+  RegisterAllTypes();
+  rr::World world(opts);
+  InstallSystems(world, o.headless);
+  if (!world.DataErrors().empty()) return 2;
+  for (const auto& p : o.prefs) ApplyPref(p);
+
+  if (o.printPrefs) {
+    PrintPrefs(world);
+    return 0;
   }
-  if (frontEnd && !screenshotFile.empty() && exitCode == 0) {
+  if (auto status = ChooseScene(world, o.scene)) return *status;
+
+  std::optional<rr::ScriptRunner> runner;
+  if (!o.scriptFile.empty() && !LoadScript(world, o.scriptFile, runner)) return 2;
+
+  if (o.level > 0) LevelsUiManager::levelNo = o.level;
+  std::unique_ptr<rr::DesktopFrontEnd> frontEnd;
+  if (!o.headless) {
     std::string why;
-    if (!frontEnd->Screenshot(screenshotFile, why)) {
+    frontEnd = OpenFrontEnd(world, o, runner, why);
+    if (!frontEnd) return Usage("cannot open the game's window: " + why + "; or run with --headless");
+  }
+
+  if (!world.Scenes().LoadNow(o.scene)) return 2;
+  if (o.autopilot) {
+    rr::SceneObject* pilot = world.CreateObject("Autopilot");
+    pilot->KeepAcrossScenes();
+    // A headless run ends once the level is over; a window stays open for the player.
+    pilot->AddComponent<Autopilot>()->quitWhenOver = o.headless;
+  }
+
+  int64_t maxFrames = o.frames >= 0 ? o.frames : -1;
+  int64_t endUs = o.seconds >= 0 ? static_cast<int64_t>(std::llround(o.seconds * 1e6)) : -1;
+  // A bare headless run lasts 10 s; an autopilot run until its level is over, at most 10 minutes
+  // (a script given with it only adds inputs along the way, it does not end the run). A window
+  // stays open until the player closes it.
+  if (o.headless && maxFrames < 0 && endUs < 0 && (!runner || o.autopilot)) endUs = o.autopilot ? 600'000'000 : 10'000'000;
+
+  LoopResult result;
+  RunFrames(world, runner, frontEnd.get(), maxFrames, endUs, result);
+  if (frontEnd && !o.screenshotFile.empty() && result.exitCode == 0) {
+    std::string why;
+    if (!frontEnd->Screenshot(o.screenshotFile, why)) {
       std::fprintf(stderr, "rigrun: --screenshot: %s\n", why.c_str());
-      exitCode = 1;
+      result.exitCode = 1;
     }
   }
   world.NotifyQuit();
   world.Store().Save();
   world.Store().WaitForSave();
-  if (frontEnd)
-    std::printf("%s\n", fmt::format("rigrun: {} frames in a window, {:.3f} s real time, {:.3f} s wall, {:.3f} ms mean, "
-                                    "{:.3f} ms p95 per frame",
-                                    frameCount, double(world.Clock().realUs) * 1e-6, wall, mean, p95)
-                            .c_str());
-  else
-    std::printf("%s\n", fmt::format("rigrun: {} frames of {} ms, {:.3f} s simulated, {:.3f} s wall, {:.3f} ms mean, "
-                                    "{:.3f} ms p95 per frame, state {}",
-                                    frameCount, frameMs, double(world.Clock().realUs) * 1e-6, wall, mean, p95,
-                                    StateHash::Text(StateHash::Of(world)))
-                            .c_str());
-  std::fflush(stdout);
-  return exitCode;
+  PrintSummary(world, o, frontEnd != nullptr, result);
+  return result.exitCode;
 }
