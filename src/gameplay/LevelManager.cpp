@@ -81,10 +81,14 @@ const rr::Color kAlertRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 LevelManager::LevelManager() = default;
 
-void LevelManager::OnCreate() { instance = this; }
+void LevelManager::OnCreate() {
+  instance = this;
+  LevelHost::instance = this;
+}
 
 void LevelManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (LevelHost::instance == this) LevelHost::instance = nullptr;
 }
 
 // --- Scene start ---
@@ -260,6 +264,7 @@ void LevelManager::ShowLevelCompletePanel() {
 void LevelManager::OnLevelCompleted() { ShowLevelCompletePanel(); }
 
 rr::Routine LevelManager::LevelCompleteRoutine() {
+  TruckControlsOff();
   loadComplete();
   StopCrowd();
   SetActive(gameplayPanel, false);
@@ -313,6 +318,11 @@ void LevelManager::loadComplete() {
 // --- Level fail ---
 
 void LevelManager::ShowLevelFailPanel() {
+  // A fall can reach the fail zone with several colliders at once, and the clock or the
+  // truck's death may follow: the run fails once.
+  if (failPanelShown_) return;
+  failPanelShown_ = true;
+  TruckControlsOff();
   rr::ProgressionAnalytics::Report(rr::ProgressionStatus::Fail,
                                    "Failed Level" + std::to_string(SavedProgress::GetInt(ProgressKey(), 0)));
   SetActive(gameplayPanel, false);
@@ -382,7 +392,7 @@ void LevelManager::QuitLevel() {
 // --- Truck actions ---
 
 void LevelManager::ResetVehicle() {
-  if (!currentRb) return;
+  if (!currentRb || controlsOff_) return;
   currentRb->interpolate = false;
   currentRb->LockAll();
   currentRb->affectedByGravity = false;
@@ -402,21 +412,22 @@ rr::Routine LevelManager::ResetVehicleRoutine() {
 }
 
 void LevelManager::BoostVehicle(float force) {
-  if (vehiclePlayer) vehiclePlayer->TriggerBooster(force);
+  if (TruckTakesControls()) vehiclePlayer->TriggerBooster(force);
 }
 
 void LevelManager::Nos() {
-  if (vehiclePlayer) vehiclePlayer->Nos();
+  if (TruckTakesControls()) vehiclePlayer->Nos();
 }
 
 void LevelManager::Rotate360Vehicle(float force) { Rotate360Task(this, force); }
 
 rr::Task LevelManager::Rotate360Task(rr::Ref<LevelManager> self, float force) {
-  if (!self || self->boostRotationTimer > 0) co_return;
-  if (self->vehiclePlayer) self->vehiclePlayer->TriggerBooster(force);
+  if (!self || self->boostRotationTimer > 0 || !self->TruckTakesControls()) co_return;
+  self->vehiclePlayer->TriggerBooster(force);
   co_await rr::Delay(700);
-  if (!self) co_return;
-  if (self->vehiclePlayer) self->vehiclePlayer->Rotate360();
+  // A truck switched off or out of the player's hands in the meantime is left alone.
+  if (!self || !self->TruckTakesControls()) co_return;
+  self->vehiclePlayer->Rotate360();
   PlaySfx("clap");
   self->boostRotationTimer = self->boostRotationTimerDelay;
 }
@@ -472,8 +483,18 @@ rr::RigidBody* LevelManager::TruckBody() const {
   return rbTruck.Get();
 }
 
+bool LevelManager::TruckTakesControls() const {
+  return !controlsOff_ && vehiclePlayer && vehiclePlayer->Owner().ActiveInHierarchy();
+}
+
+void LevelManager::TruckControlsOff() {
+  controlsOff_ = true;
+  if (vehiclePlayer) vehiclePlayer->PlayerControlsOff();
+}
+
 void LevelManager::Reflect(rr::TypeBuilder<LevelManager>& t) {
-  t.Field("vehicleCameraObj", &LevelManager::vehicleCameraObj)
+  t.Base<LevelHost>()
+      .Field("vehicleCameraObj", &LevelManager::vehicleCameraObj)
       .Field("assetManager", &LevelManager::assetManager)
       .Field("instructionsPopupManager", &LevelManager::instructionsPopupManager)
       .Field("taskUiHandler", &LevelManager::taskUiHandler)

@@ -10,6 +10,9 @@
 // offers the truck actions that controls and scene events call. The end panels' buttons leave
 // through the loading screen. Collaborators that may be absent (audio, ads, connectivity, the
 // truck's game component, the minimap) are tested before every use and skipped when missing.
+// It is the truck code's level (LevelHost): once the run is complete or failed, the player's
+// controls leave the truck alone; boosts, NOS and the spin trick act only on a truck that is
+// switched on.
 #pragma once
 
 #include "gameplay/LevelData.hpp"
@@ -21,6 +24,7 @@
 #include "platform/engine/time/Task.hpp"
 #include "platform/engine/scene/Template.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "vehicle/LevelHost.hpp"
 
 #include <string>
 #include <vector>
@@ -44,7 +48,7 @@ class TaskUiManager;
 class LoadingManager;
 class VehiclePlayer;
 
-class LevelManager : public rr::Component {
+class LevelManager : public LevelHost {
  public:
   static inline rr::Ref<LevelManager> instance;
 
@@ -143,7 +147,8 @@ class LevelManager : public rr::Component {
   void StartLevel();
   void ShowLevelCompletePanel();
   void OnLevelCompleted();
-  void ShowLevelFailPanel();
+  // Once per run: later calls do nothing.
+  void ShowLevelFailPanel() override;
   void AddCoin(int _int);
 
   // --- End panels ---
@@ -153,9 +158,9 @@ class LevelManager : public rr::Component {
 
   // --- Truck actions ---
   void ResetVehicle();
-  void BoostVehicle(float force);
-  void Nos();
-  void Rotate360Vehicle(float force);
+  void BoostVehicle(float force) override;
+  void Nos() override;
+  void Rotate360Vehicle(float force) override;
   void SetVehicleParked();
   void EnemyOn();
 
@@ -184,6 +189,13 @@ class LevelManager : public rr::Component {
   float MaxTime() const { return maxTime; }
   void MaxTime(float v) { maxTime = v; }
 
+  // --- What the truck code asks of its level ---
+  rr::Ref<rr::UiParticleEmitter> HudCoinEmitter() const override { return coinParticleEmitter; }
+  rr::Ref<rr::FollowCamera> TruckCamera() const override { return vehicleCamera; }
+  rr::Ref<rr::SceneObject> Truck() const override { return currentPlayer; }
+  rr::Ref<VehiclePlayer> TruckPlayer() const override { return vehiclePlayer; }
+  bool PlayerControlsOn() const override { return !controlsOff_; }
+
   static void Reflect(rr::TypeBuilder<LevelManager>& t);
 
  private:
@@ -204,7 +216,13 @@ class LevelManager : public rr::Component {
   rr::SceneObject* FollowCameraObject() const;
   // The truck's body: the one taken at level start, else the one taken at creation.
   rr::RigidBody* TruckBody() const;
+  // The truck is there and switched on, and the player still has it.
+  bool TruckTakesControls() const;
+  // The end of the run for the player's controls (complete or failed).
+  void TruckControlsOff();
 
   rr::RoutineId coinCountRoutine_;
   rr::RoutineId completeRoutine_;
+  bool failPanelShown_ = false;
+  bool controlsOff_ = false;
 };

@@ -6,18 +6,18 @@
 // acts once: boost is the manager's BoostVehicle(`boostForce`), nos its Nos(), spin its
 // Rotate360Vehicle(`spinBoostForce`), and reset the truck's own stuck reset (VehiclePlayer's
 // ResetVehicle: 2 m up, upright, stopped). Presses count only while the level's truck is
-// switched on, so nothing fires before the level starts.
+// switched on, so nothing fires before the level starts, and only while the level still takes
+// the player's controls, so nothing fires once it is complete or failed.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
-
-class LevelManager;
+#include "vehicle/LevelHost.hpp"
 
 class VehicleActionControls : public rr::Component {
  public:
   // The manager whose truck the controls act on; the scene's level manager when left empty.
-  rr::Ref<LevelManager> levelManager;
+  rr::Ref<LevelHost> levelManager;
   float boostForce = 150;
   float spinBoostForce = 100;
 

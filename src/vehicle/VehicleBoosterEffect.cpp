@@ -1,13 +1,13 @@
 #include "vehicle/VehicleBoosterEffect.hpp"
 
 #include "audio/AudioManager.hpp"
-#include "gameplay/LevelManager.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "vehicle/LevelHost.hpp"
 
 namespace {
 
@@ -50,9 +50,13 @@ struct NosBurn {
 
 }  // namespace
 
-void VehicleBoosterEffect::OnStart() {
+void VehicleBoosterEffect::OnStart() { TakeStartValues(); }
+
+void VehicleBoosterEffect::TakeStartValues() {
+  if (startValuesTaken_) return;
+  startValuesTaken_ = true;
   carController = Owner().GetComponent<rr::VehicleController>();
-  if (LevelManager* lm = LevelManager::instance.Get()) vehicleCamera = lm->vehicleCamera;
+  if (LevelHost* level = LevelHost::instance.Get()) vehicleCamera = level->TruckCamera();
   if (!vehicleCamera) vehicleCamera = rr::World::Current().FindObjectOfType<rr::FollowCamera>(true);
   if (carController) {
     originalTorque = carController->maxEngineTorque;
@@ -64,6 +68,8 @@ void VehicleBoosterEffect::OnStart() {
 // --- Boost ---
 
 void VehicleBoosterEffect::TriggerBoost() {
+  if (!Owner().ActiveInHierarchy()) return;
+  TakeStartValues();
   if (carController) ApplyBoost(carController);
 }
 
@@ -160,19 +166,21 @@ rr::Routine VehicleBoosterEffect::SmoothFOVChange(float newFOV, float duration) 
 // --- NOS ---
 
 void VehicleBoosterEffect::Nos() {
-  if (isOnCooldown) return;
+  if (isOnCooldown || !Owner().ActiveInHierarchy()) return;
+  TakeStartValues();
   StartRoutine(NosRoutine());
 }
 
 rr::Routine VehicleBoosterEffect::NosRoutine() {
   isNOSActive = true;
   isOnCooldown = true;
+  // The burn writes back to the controller it added to, never to one it did not read.
   NosBurn burn{this, carController, carController ? carController->maxEngineTorque : 0.0f};
-  if (carController) carController->maxEngineTorque = burn.stored + nosBoostForce;
+  if (burn.controller) burn.controller->maxEngineTorque = burn.stored + nosBoostForce;
   rr::Log::Info("NOS Activated!");
 
   co_await rr::Wait(nosDuration);
-  if (carController) carController->maxEngineTorque = burn.stored;
+  if (burn.controller) burn.controller->maxEngineTorque = burn.stored;
   burn.burning = false;
   isNOSActive = false;
   rr::Log::Info("NOS Deactivated. Cooldown started.");

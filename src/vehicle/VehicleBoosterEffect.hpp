@@ -18,6 +18,10 @@
 // easing towards its target does not pull the view back in between. Kicks and NOS burns are
 // routines of this component and stop when the truck is switched off; a NOS burn cut short that
 // way writes its torque back and leaves NOS ready.
+//
+// A switched-off truck takes no boost (the force is still set) and no NOS. A boost or NOS asked
+// for before the component has started takes the start values first, so the values every boost
+// returns to are the truck's own whatever comes first.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -55,7 +59,8 @@ class VehicleBoosterEffect : public rr::Component {
   bool isOnCooldown = false;
   bool fovChanged = false;
 
-  // Takes the controller, the follow camera and the values every boost and kick return to.
+  // Takes the controller, the follow camera and the values every boost and kick return to
+  // (unless a boost or NOS before the start has taken them already).
   void OnStart() override;
 
   // Fire and forget; without a controller they only set the force.
@@ -73,6 +78,9 @@ class VehicleBoosterEffect : public rr::Component {
   // Touches the component only through `self`, which reads null once it is gone.
   static rr::Task Boost(rr::Ref<VehicleBoosterEffect> self, rr::Ref<rr::VehicleController> controller);
   rr::Routine NosRoutine();
+  void TakeStartValues();
   void PlayBoostEffects();
   void StopBoostEffects();
+
+  bool startValuesTaken_ = false;
 };

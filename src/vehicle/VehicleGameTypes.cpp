@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "vehicle/BoosterEffect.hpp"
+#include "vehicle/LevelHost.hpp"
 #include "vehicle/VehicleActionControls.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"
 #include "vehicle/VehiclePlayer.hpp"
@@ -10,6 +11,7 @@
 
 void RegisterVehicleGameTypes() {
   auto& r = rr::TypeRegistry::Instance();
+  r.Add<LevelHost>("LevelHost");
   r.Add<VehicleTransformReset>("VehicleTransformReset");
   r.Add<VehicleReset>("VehicleReset");
   r.Add<VehicleBoosterEffect>("VehicleBoosterEffect");

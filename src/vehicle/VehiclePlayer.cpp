@@ -1,10 +1,11 @@
 #include "vehicle/VehiclePlayer.hpp"
 
 #include "audio/AudioManager.hpp"
-#include "gameplay/LevelManager.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/vehicle/AIDriver.hpp"
+#include "vehicle/LevelHost.hpp"
 
 #include <cmath>
 
@@ -39,8 +40,8 @@ float RoundYaw(float yaw) { return rr::RoundHalfEven(std::round(yaw * 1000.0f) /
 void VehiclePlayer::OnStart() { StartRoutine(StartUp()); }
 
 rr::Routine VehiclePlayer::StartUp() {
-  if (LevelManager* lm = LevelManager::instance.Get()) {
-    coinParticleEmitter = lm->coinParticleEmitter;
+  if (LevelHost* level = LevelHost::instance.Get()) {
+    coinParticleEmitter = level->HudCoinEmitter();
     if (coinParticleEmitter && coinEmitterAnchor) coinParticleEmitter->SetAnchor(coinEmitterAnchor);
   }
   mobileButtons = rr::World::Current().FindObjectOfType<rr::TouchDriveButtons>(true);
@@ -50,10 +51,12 @@ rr::Routine VehiclePlayer::StartUp() {
 }
 
 void VehiclePlayer::MoveVehicle(bool _bool) {
+  if (controlsOff_) return;
   if (mobileButtons) mobileButtons->SetGas(_bool);
 }
 
 void VehiclePlayer::Rotate360() {
+  if (controlsOff_ || !Owner().ActiveInHierarchy()) return;
   if (IsRoutineRunning(rotationRoutine)) {
     StopRoutine(rotationRoutine);
     rotationRoutine = {};
@@ -82,24 +85,38 @@ void VehiclePlayer::TriggerFOVChange() {
 }
 
 void VehiclePlayer::ResetVehicle() {
+  if (controlsOff_) return;
   if (vehicleTransformReset) vehicleTransformReset->ResetVehicle();
 }
 
 void VehiclePlayer::TriggerBooster(float force) {
-  if (!vehicleBoosterEffect) return;
+  if (controlsOff_ || !vehicleBoosterEffect) return;
   vehicleBoosterEffect->TriggerBoost(force);
   vehicleBoosterEffect->TriggerFOVChange();
 }
 
 void VehiclePlayer::Nos() {
-  if (!vehicleBoosterEffect) return;
+  if (controlsOff_ || !vehicleBoosterEffect) return;
   vehicleBoosterEffect->Nos();
   vehicleBoosterEffect->TriggerFOVChange();
 }
 
 void VehiclePlayer::OnPlayerDeath() {
-  if (LevelManager::instance) LevelManager::instance->ShowLevelFailPanel();
+  if (LevelHost::instance) LevelHost::instance->ShowLevelFailPanel();
   if (AudioManager::instance) AudioManager::instance->StopAllCrowdSounds();
+}
+
+void VehiclePlayer::PlayerControlsOff() {
+  controlsOff_ = true;
+  if (mobileButtons) mobileButtons->SetGas(false);
+  rr::VehicleController* controller = vehicleController.Get();
+  if (!controller) controller = Owner().GetComponentInChildren<rr::VehicleController>(true);
+  if (!controller) return;
+  // A driver writes the inputs itself; stopped, it leaves them as they were, so they are
+  // cleared after it.
+  if (rr::AIDriver* driver = controller->Owner().GetComponent<rr::AIDriver>()) driver->SetEnabled(false);
+  controller->playerControlled = false;
+  controller->throttleInput = controller->brakeInput = controller->steerInput = controller->handbrakeInput = 0;
 }
 
 void VehiclePlayer::Reflect(rr::TypeBuilder<VehiclePlayer>& t) {

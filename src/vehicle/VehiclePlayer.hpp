@@ -12,7 +12,13 @@
 // whole degree (halves to the even one). The yaw is first taken to a thousandth of a degree, so
 // the float noise of reading it back from the rotation does not decide which way a half goes.
 // A new spin cuts a running one and turns a full turn from there; the controller comes back on
-// when the last spin ends, or when a spin is cut short by its truck being switched off.
+// when the last spin ends, or when a spin is cut short by its truck being switched off. A
+// switched-off truck does not spin.
+//
+// When the run is over the level takes the truck out of the player's hands for good
+// (PlayerControlsOff): the controller stops reading the controls and lets go of them, an AI
+// driver standing in for the player stops, and the player's operations (gas, spin, reset,
+// boost, NOS) do nothing from then on.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -54,6 +60,8 @@ class VehiclePlayer : public rr::Component {
   void Nos();
   // The fail panel through the level manager, then the crowd falls silent.
   void OnPlayerDeath();
+  void PlayerControlsOff();
+  bool PlayerControlsOn() const { return !controlsOff_; }
 
   void OnStart() override;
 
@@ -62,4 +70,6 @@ class VehiclePlayer : public rr::Component {
  private:
   rr::Routine StartUp();
   rr::Routine Spin();
+
+  bool controlsOff_ = false;
 };

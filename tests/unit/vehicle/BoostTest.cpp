@@ -1,7 +1,7 @@
 // The player truck's boost, NOS and field-of-view kick on the test track: the torque and speed
 // value a boost writes and the start values it returns to, boosts and NOS burns overlapping,
-// NOS's cooldown, a paused clock, the kick's shape against the follow camera's own easing, and
-// the simple booster.
+// NOS's cooldown, a paused clock, the kick's shape against the follow camera's own easing, a
+// NOS or boost asked for before the truck has started, and the simple booster.
 #include "TruckFixture.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/time/Clock.hpp"
@@ -202,6 +202,53 @@ TEST_F(BoostTest, ABoostEndsQuietlyWhenItsTruckIsGone) {
   t.world().Destroy(truck);
   t.Advance(4);  // the task resumes, finds no truck and ends
   EXPECT_EQ(t.log().CountPrefix("A task"), 0);
+}
+
+// The truck keeps its own torque whichever comes first: a NOS (or boost) press or the booster's
+// start. A switched-off truck takes neither; one that is on but has not had its first frame
+// takes its start values at the press.
+TEST(BoostBeforeStartTest, APressBeforeTheBoosterHasStartedLeavesTheTruckItsOwnTorque) {
+  struct Case {
+    const char* what;
+    bool switchedOff;
+    bool nos;  // else a boost
+  };
+  const Case cases[] = {
+      {"NOS, switched off", true, true},
+      {"boost, switched off", true, false},
+      {"NOS, on before its first frame", false, true},
+      {"boost, on before its first frame", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld t;
+    ASSERT_TRUE(t.world().Scenes().LoadNow("testtrack"));
+    SceneObject* truck = t.Find("Truck");
+    ASSERT_NE(truck, nullptr);
+    auto* controller = truck->GetComponent<VehicleController>();
+    auto* player = truck->GetComponent<VehiclePlayer>();
+    auto* booster = truck->GetComponent<VehicleBoosterEffect>();
+    const float T = controller->maxEngineTorque;
+    ASSERT_GT(T, 0);
+    if (c.switchedOff) truck->SetActive(false);
+
+    if (c.nos) player->Nos();
+    else player->TriggerBooster(20);
+    const float pressed = c.nos ? T + booster->nosBoostForce : 2 * T;
+    EXPECT_EQ(controller->maxEngineTorque, c.switchedOff ? T : pressed);
+    EXPECT_EQ(booster->isOnCooldown, c.nos && !c.switchedOff);
+    t.Advance(1);
+    if (c.switchedOff) truck->SetActive(true);
+    t.Advance(6);
+    EXPECT_EQ(booster->originalTorque, T);
+    EXPECT_EQ(controller->maxEngineTorque, T) << "the press is over";
+
+    // The next boost goes from and back to the truck's own torque.
+    player->TriggerBooster(20);
+    EXPECT_EQ(controller->maxEngineTorque, 2 * T);
+    t.Advance(3.1);
+    EXPECT_EQ(controller->maxEngineTorque, T);
+  }
 }
 
 TEST_F(BoostTest, TheSimpleBoosterTakesItsValuesAtEachBoostAndLeavesNoKick) {

@@ -1,8 +1,11 @@
 // The trick controls with a level manager on the test track: nothing fires before the level
-// starts; then boost, NOS, spin and reset each act on the level's truck with the scene's forces.
+// starts; then boost, NOS, spin and reset each act on the level's truck with the scene's forces;
+// once the level is complete or failed, neither the controls nor the driving keys (nor an AI
+// driver standing in for the player) move the truck.
 #include "platform/engine/scene/SceneLoader.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/scene/Template.hpp"
+#include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "unit/gameplay/LevelRig.hpp"
 #include "vehicle/VehicleActionControls.hpp"
@@ -82,6 +85,62 @@ TEST_F(VehicleActionControlsTest, TheControlsActOnTheLevelsTruckOnceTheLevelHasS
   EXPECT_EQ(t.log().Count("Vehicle position has been reset."), 1);
   EXPECT_GT(truck->transform.Position().y, y + 1.5f);
 }
+
+enum class RunEnd { Complete, Fail };
+
+class ControlsAfterTheEndTest : public VehicleActionControlsTest, public ::testing::WithParamInterface<RunEnd> {};
+
+TEST_P(ControlsAfterTheEndTest, TheTruckIsOutOfThePlayersHands) {
+  rig->lm->StartLevel();
+  t.Advance(1.5);
+  const float T = controller->maxEngineTorque;
+  t.world().Input().QueuePress("throttle");
+  t.world().Input().QueuePress("steer_left");
+  t.Step(2);
+  ASSERT_EQ(controller->throttleInput, 1);
+  ASSERT_EQ(controller->steerInput, -1);
+  // The autopilot drives as the player does, through a driver on the truck.
+  AIDriver* driver = truck->AddComponent<AIDriver>();
+  driver->route = {truck->transform.Position() + Vec3{0, 0, 200}};
+  t.Step(5);
+  ASSERT_GT(controller->throttleInput, 0);
+
+  if (GetParam() == RunEnd::Complete) rig->lm->ShowLevelCompletePanel();
+  else rig->lm->ShowLevelFailPanel();
+  EXPECT_FALSE(rig->lm->PlayerControlsOn());
+  t.Step(2);  // the keys are still held
+  EXPECT_FALSE(driver->Enabled());
+  EXPECT_FALSE(controller->playerControlled);
+  EXPECT_EQ(controller->throttleInput, 0);
+  EXPECT_EQ(controller->steerInput, 0);
+  EXPECT_EQ(controller->brakeInput, 0);
+
+  t.log().Clear();
+  Tap("boost");
+  Tap("nos");
+  Tap("spin");
+  Tap("reset");
+  rig->lm->BoostVehicle(30);
+  rig->lm->Nos();
+  rig->lm->Rotate360Vehicle(30);
+  rig->lm->vehiclePlayer->TriggerBooster(30);
+  rig->lm->vehiclePlayer->Nos();
+  rig->lm->vehiclePlayer->ResetVehicle();
+  rig->lm->vehiclePlayer->Rotate360();
+  t.Advance(1);
+  EXPECT_EQ(controller->maxEngineTorque, T) << "no boost and no NOS";
+  EXPECT_EQ(booster->currentBoostForce, 50);
+  EXPECT_FALSE(booster->isNOSActive);
+  EXPECT_TRUE(controller->Enabled()) << "no spin";
+  EXPECT_EQ(rig->lm->boostRotationTimer, 0.0f);
+  EXPECT_EQ(t.log().Count("Vehicle position has been reset."), 0);
+  EXPECT_EQ(controller->throttleInput, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunEnds, ControlsAfterTheEndTest, ::testing::Values(RunEnd::Complete, RunEnd::Fail),
+                         [](const ::testing::TestParamInfo<RunEnd>& i) {
+                           return i.param == RunEnd::Complete ? "Complete" : "Fail";
+                         });
 
 }  // namespace
 }  // namespace rr::test

@@ -1,0 +1,3 @@
+#include "vehicle/LevelHost.hpp"
+
+void LevelHost::Reflect(rr::TypeBuilder<LevelHost>&) {}
