@@ -297,22 +297,38 @@ SkyColors SceneRenderer::SkyOf(World& world) {
   return s;
 }
 
+SceneRenderer::ShaderKind SceneRenderer::KindOf(const Material* m) {
+  if (!m) return ShaderKind::Standard;
+  auto it = shaderKinds_.find(m);
+  if (it != shaderKinds_.end() && it->second.name == m->shader) return it->second.kind;
+  // Materials made and dropped for hours (a tinted copy per prop) must not pile up here.
+  if (it == shaderKinds_.end() && shaderKinds_.size() >= 4096) shaderKinds_.clear();
+  ShaderName& n = shaderKinds_[m];
+  n.name = m->shader;
+  n.kind = NameIs(n.name, "unlit")                                  ? ShaderKind::Unlit
+           : NameIs(n.name, "transparent")                          ? ShaderKind::Transparent
+           : NameIs(n.name, "ground") || NameIs(n.name, "terrain") ? ShaderKind::Ground
+                                                                     : ShaderKind::Standard;
+  return n.kind;
+}
+
 void SceneRenderer::Collect(World& world, Vec3 eye) {
+  (void)world;
   items_.clear();
   const unsigned white = textures_->Get(BuiltinTexture::White);
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
     if (!r->IsActiveAndEnabled() || r->shape == MeshShape::None) continue;
     const Material* m = r->ShownMaterial();
     Item it{};
     Color c = m ? m->GetColor("_Color") : Color{0.8f, 0.8f, 0.8f, 1};
     Color e = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color{0, 0, 0, 1};
     float gloss = m ? m->GetFloat("_Glossiness", 0.3f) : 0.3f;
-    const std::string shader = m ? m->shader : std::string("standard");
+    const ShaderKind kind = KindOf(m);
     AssetRef<Texture> tex = m ? m->GetTexture("_MainTex") : AssetRef<Texture>();
     Look look = Look::Lit;
-    if (NameIs(shader, "unlit")) look = Look::Unlit;
-    else if (NameIs(shader, "transparent") || c.a < 0.99f) look = Look::Transparent;
-    else if (NameIs(shader, "ground") || NameIs(shader, "terrain")) look = Look::Ground;
+    if (kind == ShaderKind::Unlit) look = Look::Unlit;
+    else if (kind == ShaderKind::Transparent || c.a < 0.99f) look = Look::Transparent;
+    else if (kind == ShaderKind::Ground) look = Look::Ground;
     else if (r->shape == MeshShape::Ramp) look = Look::Ramp;
     Mat4 model = r->GetTransform().LocalToWorld();
     if (look == Look::Lit && !tex && (r->shape == MeshShape::Box || r->shape == MeshShape::Plane)) {
@@ -551,7 +567,7 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   Color sunColor{1.0f, 0.96f, 0.88f, 1}, moonColor{0, 0, 0, 1};
   bool sunShadows = true;
   int directional = 0;
-  for (Light* l : world.FindObjectsOfType<Light>()) {
+  for (Light* l : Light::AllEnabled()) {
     if (!l->IsActiveAndEnabled() || l->kind != LightKind::Directional) continue;
     Vec3 d = -Normalize(l->Direction());
     Color c = Mul(l->color, std::max(0.0f, l->intensity));

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class World;
 class Camera;
 class TextureCache;
 class MeshRenderer;
+class Material;
 
 struct SkyColors {
   Color zenith, horizon, ground;
@@ -119,6 +121,15 @@ class SceneRenderer {
     uint64_t seenFrame = 0;
   };
   std::map<const void*, ParticleClock> particleClocks_;
+  // What a material's shader name asks for, read from the name once per material (and again
+  // only when the name changes).
+  enum class ShaderKind { Standard, Unlit, Transparent, Ground };
+  struct ShaderName {
+    std::string name;
+    ShaderKind kind = ShaderKind::Standard;
+  };
+  ShaderKind KindOf(const Material* m);
+  std::unordered_map<const Material*, ShaderName> shaderKinds_;
   SceneStats stats_;
 };
 

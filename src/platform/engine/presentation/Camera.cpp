@@ -8,10 +8,9 @@
 namespace rr {
 
 Camera* Camera::Main() {
-  World* w = World::CurrentOrNull();
-  if (!w) return nullptr;
+  if (!World::CurrentOrNull()) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : w->FindObjectsOfType<Camera>()) {
+  for (Camera* c : LiveList<Camera>::Items()) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->isMain) return c;
     if (!first) first = c;

@@ -5,6 +5,7 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/LiveList.hpp"
 
 namespace rr {
 
@@ -23,7 +24,15 @@ class Camera : public Component {
   // distance in front of the camera (negative behind it).
   Vec3 ToScreen(Vec3 world) const;
 
+  ~Camera() override { LiveList<Camera>::Remove(this); }
+  void OnEnable() override { LiveList<Camera>::Add(this); }
+  void OnDisable() override { LiveList<Camera>::Remove(this); }
+
   static void Reflect(TypeBuilder<Camera>& t);
+
+ private:
+  friend class LiveList<Camera>;
+  LiveHook liveHook_;
 };
 
 }  // namespace rr

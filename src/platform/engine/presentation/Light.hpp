@@ -6,6 +6,7 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/LiveList.hpp"
 
 namespace rr {
 
@@ -23,7 +24,16 @@ class Light : public Component {
 
   Vec3 Direction() const;
 
+  ~Light() override { LiveList<Light>::Remove(this); }
+  void OnEnable() override { LiveList<Light>::Add(this); }
+  void OnDisable() override { LiveList<Light>::Remove(this); }
+  // The enabled lights, in creation order.
+  static const std::vector<Light*>& AllEnabled() { return LiveList<Light>::Items(); }
   static void Reflect(TypeBuilder<Light>& t);
+
+ private:
+  friend class LiveList<Light>;
+  LiveHook liveHook_;
 };
 
 }  // namespace rr

@@ -9,6 +9,7 @@
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/presentation/Mesh.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/LiveList.hpp"
 
 #include <memory>
 
@@ -32,9 +33,17 @@ class MeshRenderer : public Component {
   // The mesh's box in world space (axis-aligned around the transformed corners).
   void WorldBounds(Vec3& min, Vec3& max) const;
 
+  ~MeshRenderer() override { LiveList<MeshRenderer>::Remove(this); }
+  void OnEnable() override { LiveList<MeshRenderer>::Add(this); }
+  void OnDisable() override { LiveList<MeshRenderer>::Remove(this); }
+  // The enabled renderers, in creation order.
+  static const std::vector<MeshRenderer*>& AllEnabled() { return LiveList<MeshRenderer>::Items(); }
+
   static void Reflect(TypeBuilder<MeshRenderer>& t);
 
  private:
+  friend class LiveList<MeshRenderer>;
+  LiveHook liveHook_;
   std::shared_ptr<Material> own_;
 };
 

@@ -5,9 +5,8 @@
 namespace rr {
 
 SkySettings* SkySettings::Active() {
-  World* w = World::CurrentOrNull();
-  if (!w) return nullptr;
-  for (SkySettings* s : w->FindObjectsOfType<SkySettings>())
+  if (!World::CurrentOrNull()) return nullptr;
+  for (SkySettings* s : LiveList<SkySettings>::Items())
     if (s->IsActiveAndEnabled()) return s;
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/LiveList.hpp"
 
 namespace rr {
 
@@ -22,7 +23,15 @@ class SkySettings : public Component {
 
   static SkySettings* Active();
 
+  ~SkySettings() override { LiveList<SkySettings>::Remove(this); }
+  void OnEnable() override { LiveList<SkySettings>::Add(this); }
+  void OnDisable() override { LiveList<SkySettings>::Remove(this); }
+
   static void Reflect(TypeBuilder<SkySettings>& t);
+
+ private:
+  friend class LiveList<SkySettings>;
+  LiveHook liveHook_;
 };
 
 }  // namespace rr
