@@ -3,7 +3,9 @@
 //   BareLoop     clears the window and swaps, nothing else: what the GL and the swap cost alone;
 //   RenderScene  draws the scene (shadow map, meshes, sky, particles) and the UI of a level
 //                frozen after it has run 3 s, and swaps;
-//   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render.
+//   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render;
+//   Lookups      what finding the main camera and the sky costs on the level (the renderer
+//                and the sound ask for them several times a frame), without the GL.
 // After the runs it prints the frame rates and the ratio RenderScene / BareLoop.
 //   bench_render [--scene NAME] [--level N] [--set-pref KEY=KIND:VALUE] [--click PATH] [benchmark flags]
 // By default the level is stunt level 1 in the game scene (as `rigrun --scene game --level 1
@@ -17,6 +19,8 @@
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/presentation/SkySettings.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +57,14 @@ void BareLoop(benchmark::State& state) {
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   bareFps = double(state.iterations()) / s;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void Lookups(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rr::Camera::Main());
+    benchmark::DoNotOptimize(rr::SkySettings::Active());
+  }
+  state.counters["objects"] = double(world->ObjectCount());
 }
 
 void RenderScene(benchmark::State& state) {
@@ -142,6 +154,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BareLoop", BareLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RenderScene", RenderScene)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("FullFrame", FullFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Lookups", Lookups)->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("fps: bare loop %.0f, scene %.0f, full frame %.0f; scene / bare loop = %.3f\n", bareFps, sceneFps, fullFps,
               bareFps > 0 ? sceneFps / bareFps : 0.0);
