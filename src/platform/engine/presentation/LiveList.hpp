@@ -62,9 +62,10 @@ class LiveList {
     std::vector<T*> items;
     bool sorted = true;
   };
+  // Never destroyed: a World that outlives main() still lets its components leave.
   static State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
   }
 };
 
