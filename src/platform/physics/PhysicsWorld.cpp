@@ -639,7 +639,8 @@ void PhysicsWorld::SyncStatics() {
     const uint64_t version = ChainVersion(c->Owner());
     if (version == c->syncedVersion_) continue;
     c->syncedVersion_ = version;
-    if (!(t.LossyScale() == c->builtScale_)) {
+    // Grown or shrunk, or now under a body: it joins anew.
+    if (!(t.LossyScale() == c->builtScale_) || NearestBody(*c)) {
       MarkDirty(*c);
       --i;  // it left the list; it comes back with the flush below
       continue;
@@ -667,6 +668,7 @@ void PhysicsWorld::SyncBodies(float dt) {
     bool partsMoved = false;
     for (Collider* m : b->members_)
       if (&m->Owner() != &b->Owner() && ChainVersion(m->Owner(), &b->Owner()) != m->syncedVersion_) partsMoved = true;
+    if (partsMoved) ReleaseStrays(*b);
     const uint64_t version = ChainVersion(b->Owner());
     if (version != b->syncedVersion_ || partsMoved) {
       const Vec3 p = t.Position();
@@ -727,6 +729,17 @@ void PhysicsWorld::SyncBodies(float dt) {
       b->prevPosition_ = b->curPosition_;
       b->prevRotation_ = b->curRotation_;
     }
+  }
+}
+
+void PhysicsWorld::ReleaseStrays(RigidBody& b) {
+  for (Collider* m : std::vector<Collider*>(b.members_)) {
+    if (NearestBody(*m) == &b) continue;
+    // Put under another body or out of this one: it joins anew at the next flush.
+    Unbind(*m);
+    m->pending_ = true;
+    pendingColliders_.push_back(m);
+    dirty_ = true;
   }
 }
 

@@ -132,6 +132,8 @@ class PhysicsWorld : public WorldSystem, private StepWorld::Hooks {
   void PlaceZone(Collider& zone, const btTransform& bodyTransform);
   void SyncStatics();
   void SyncBodies(float dt);
+  // Members of `b` whose nearest body is no longer `b` leave it.
+  void ReleaseStrays(RigidBody& b);
   void WriteBack();
   void RefreshObjectKeys(SceneObject& o);
   void RestoreInterpolated();

@@ -89,6 +89,42 @@ TEST_P(ParentMoveTest, PhysicsFindsTheObjectWhereItsTransformIs) {
   }
 }
 
+// Re-parenting also changes what a collider belongs to: put under a body it becomes part of the
+// body and moves with it; taken out again it is scenery where it was left.
+TEST(ParentMoveBindingTest, ColliderJoinsAndLeavesABodyWithItsParent) {
+  TestWorld t;
+  SceneObject* plankObject = MakeStaticBox(t, "Plank", {0, 0, 5}, {1, 1, 1});
+  Collider* plank = plankObject->GetComponent<Collider>();
+  RigidBody* cart = MakeBox(t, "Cart", {0, 0, 8});
+  cart->affectedByGravity = false;
+  t.Step(1);
+  PhysicsWorld& physics = PhysicsWorld::Of(t.world());
+  ASSERT_EQ(plank->AttachedBody(), nullptr);
+
+  plankObject->SetParent(&cart->Owner());
+  t.Step(1);
+  EXPECT_EQ(plank->AttachedBody(), cart);
+  cart->SetVelocity({4, 0, 0});
+  t.Step(25);  // 2 m along x
+  float top = 0;
+  const Vec3 carried = plankObject->transform.Position();
+  ASSERT_GT(carried.x, 1.5f);
+  ASSERT_TRUE(TopOfThingAt(physics, plank, carried, top)) << "the plank stayed behind";
+  RayHit hit;
+  ASSERT_TRUE(physics.CastRay(carried + Vec3{0, 20, 0}, {0, -1, 0}, 40, hit));
+  EXPECT_EQ(hit.body, cart);
+
+  plankObject->SetParent(nullptr);
+  t.Step(1);
+  EXPECT_EQ(plank->AttachedBody(), nullptr);
+  const Vec3 left = plankObject->transform.Position();
+  t.Step(25);  // the cart goes on without it
+  EXPECT_NEAR(Length(plankObject->transform.Position() - left), 0, 1e-4f);
+  ASSERT_TRUE(TopOfThingAt(physics, plank, left, top)) << "the plank went on with the cart";
+  ASSERT_TRUE(physics.CastRay(left + Vec3{0, 20, 0}, {0, -1, 0}, 40, hit));
+  EXPECT_EQ(hit.body, nullptr);
+}
+
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (Kind k : {Kind::Static, Kind::Kinematic, Kind::Dynamic, Kind::Zone})
