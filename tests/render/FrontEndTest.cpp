@@ -4,6 +4,8 @@
 // into the data folder, F1 opens the inspector, F11 and Alt+Enter switch fullscreen, and a click on an open drop-down's list picks
 // the option under it. Without vsync the frames are capped at the display's rate and never run
 // more than two ahead of the GL.
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
@@ -129,6 +131,22 @@ TEST_F(FrontEndTest, WithoutVsyncFramesAreCappedAndNeverQueueUp) {
     t.Step();
     EXPECT_LE(fe->Window().FramesInFlight(), GlWindow::kMaxFramesAhead);
   }
+}
+
+TEST_F(FrontEndTest, AShaderNameChangedAtRunTimeIsReadAgain) {
+  t.Create("Eye")->AddComponent<Camera>();
+  MeshRenderer* a = t.Create("A")->AddComponent<MeshRenderer>();
+  MeshRenderer* b = t.Create("B")->AddComponent<MeshRenderer>();
+  a->EditMaterial()->shader = "standard";
+  b->EditMaterial()->shader = "standard";
+  t.Step();
+  EXPECT_EQ(fe->Scene().Stats().batches, 1);  // two boxes drawn alike
+  b->EditMaterial()->shader = "Unlit/Color";
+  t.Step();
+  EXPECT_EQ(fe->Scene().Stats().batches, 2);
+  b->EditMaterial()->shader = "standard";
+  t.Step();
+  EXPECT_EQ(fe->Scene().Stats().batches, 1);
 }
 
 TEST_F(FrontEndTest, AClickOnAnOpenListChoosesTheOption) {
