@@ -2,8 +2,10 @@
 // fashion: every unsettled position shows random characters until it draws the right one.
 // StartEffect runs the configured effect and replaces the one running; `effectTime` is the
 // expected length of the last effect started, for callers that schedule follow-ups after it.
-// Rolling settles a character that is not in the rolling set at once (a space, an accented
-// letter), so such texts still come to an end.
+// Both step through whole characters (see TextPieces.hpp): colour tags are never typed or
+// rolled, and `effectTime` counts only the characters shown. Rolling settles a character that
+// is not in the rolling set at once (a space, an accented letter), so such texts still come to
+// an end.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
