@@ -38,7 +38,7 @@ function(rr_unit_test name)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${RR_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} rr_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES LABELS unit ENVIRONMENT "RIGRUN_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()
 
