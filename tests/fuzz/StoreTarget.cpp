@@ -22,6 +22,12 @@ std::vector<std::string> Contents(const KeyValueStore& store) {
   return out;
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += (out.empty() ? "" : "; ") + line;
+  return out;
+}
+
 }  // namespace
 
 void StoreInput(const uint8_t* data, size_t size) {
@@ -55,7 +61,10 @@ void StoreInput(const uint8_t* data, size_t size) {
   }
   if (!kept) return;
   KeyValueStore again(path);
-  if (Contents(again) != closed) Fail("the store opened again holds other values than it held when it closed");
+  const std::vector<std::string> reopened = Contents(again);
+  if (reopened != closed)
+    Fail("the store opened again holds other values than it held when it closed: [" + Joined(closed) + "] then [" +
+         Joined(reopened) + "]");
 }
 
 }  // namespace rr::fuzz
