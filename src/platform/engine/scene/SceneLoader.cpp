@@ -16,10 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace rr {
 
@@ -43,6 +46,7 @@ struct Blueprint {
   std::string file;
   std::string ptr;
   std::string id;
+  int height = 1;  // levels of objects from this one down, a prefab's own included
   std::string name = "Object";
   bool hasName = false;
   std::string tag = "Untagged";
@@ -140,6 +144,33 @@ bool NumberArray(const json& j, size_t n) {
   return std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); });
 }
 
+// Deeper trees are refused: every walk over a tree (reading, creating, activating) recurses.
+constexpr int kMaxDepth = 256;
+
+// A number that an int holds as written.
+bool FitsInt(const json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(INT32_MAX);
+  if (j.is_number_integer()) return j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+  return false;
+}
+
+// A number that a float holds without becoming infinite.
+bool FitsFloat(const json& j) {
+  if (!j.is_number_float()) return j.is_number();
+  double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= double(FLT_MAX);
+}
+
+// The text of a JSON library exception without its "[json.exception.kind.id] " prefix.
+std::string JsonWhat(const json::exception& e) {
+  std::string what = e.what();
+  if (what.starts_with("[json.exception.")) {
+    size_t end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return what;
+}
+
 bool HexColor(const std::string& s, Color* out) {
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
   auto hex = [&](size_t i, float& dst) {
@@ -191,14 +222,22 @@ class FileReader {
   bool Parse(std::string_view text) {
     try {
       doc_ = std::make_shared<const json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> the tail.
-      size_t at = what.find("parse error");
-      Error("", "invalid JSON: " + (at == std::string::npos ? what : what.substr(at)));
+    } catch (const json::exception& e) {
+      // Syntax errors, and numbers past a double ("number overflow parsing '1e400'").
+      Error("", "invalid JSON: " + JsonWhat(e));
       return false;
     }
     return true;
+  }
+  // Runs one step of reading; a JSON library exception in it (a value the checks let through)
+  // is a data error at `ptr` rather than an abort.
+  template <class F>
+  void Guarded(const std::string& ptr, F&& step) {
+    try {
+      step();
+    } catch (const json::exception& e) {
+      Error(ptr, JsonWhat(e));
+    }
   }
   const json& Doc() const { return *doc_; }
   std::shared_ptr<const json> DocPtr() const { return doc_; }
@@ -208,8 +247,12 @@ class FileReader {
     failed_ = true;
   }
 
-  // Structure of one object (and its subtree); ids are registered as they are met.
-  void ReadObject(const json& j, const std::string& ptr, Blueprint& bp) {
+  // Structure of one object (and its subtree, `depth` the object's level, 1 for a root); ids are
+  // registered as they are met.
+  void ReadObject(const json& j, const std::string& ptr, Blueprint& bp, int depth = 1) {
+    Guarded(ptr, [&] { ReadObjectIn(j, ptr, bp, depth); });
+  }
+  void ReadObjectIn(const json& j, const std::string& ptr, Blueprint& bp, int depth) {
     bp.doc = doc_;
     bp.file = file_;
     bp.ptr = ptr;
@@ -249,6 +292,7 @@ class FileReader {
     }
     if (auto it = j.find("layer"); it != j.end()) {
       if (!it->is_number_integer()) Error(Join(ptr, "layer"), "expected an integer, found " + Kind(*it));
+      else if (!FitsInt(*it)) Error(Join(ptr, "layer"), "integer out of range");
       else bp.layer = it->get<int>(), bp.hasLayer = true;
     }
     if (auto it = j.find("active"); it != j.end()) {
@@ -263,6 +307,13 @@ class FileReader {
     if (auto it = j.find("prefab"); it != j.end()) {
       if (!it->is_string()) Error(Join(ptr, "prefab"), "expected a path, found " + Kind(*it));
       else bp.prefab = LoadPrefab(it->get<std::string>(), Join(ptr, "prefab"));
+      if (bp.prefab) {
+        bp.height = bp.prefab->Root().height;
+        if (depth - 1 + bp.height > kMaxDepth) {
+          TooDeep(Join(ptr, "prefab"));
+          bp.prefab = nullptr;
+        }
+      }
     }
     if (auto it = j.find("components"); it != j.end()) {
       std::string cp = Join(ptr, "components");
@@ -280,11 +331,19 @@ class FileReader {
     if (auto it = j.find("children"); it != j.end()) {
       std::string chp = Join(ptr, "children");
       if (!it->is_array()) Error(chp, "expected an array, found " + Kind(*it));
+      else if (!it->empty() && depth >= kMaxDepth) TooDeep(Join(chp, 0));
       else {
         bp.children.resize(it->size());
-        for (size_t i = 0; i < it->size(); ++i) ReadObject((*it)[i], Join(chp, i), bp.children[i]);
+        for (size_t i = 0; i < it->size(); ++i) {
+          ReadObject((*it)[i], Join(chp, i), bp.children[i], depth + 1);
+          bp.height = std::max(bp.height, bp.children[i].height + 1);
+        }
       }
     }
+  }
+  void TooDeep(const std::string& ptr) {
+    if (std::exchange(tooDeepReported_, true)) failed_ = true;  // one message is enough
+    else Error(ptr, "objects nest more than " + std::to_string(kMaxDepth) + " levels deep");
   }
 
   // Field values of every component and override in the tree.
@@ -334,17 +393,29 @@ class FileReader {
     static const json kEmpty = json::object();
     auto f = j.find("fields");
     const json& fields = f == j.end() ? kEmpty : *f;
-    ValidateFields(kind->record->fields, kind->name, fields, "/fields");
+    Guarded("/fields", [&] { ValidateFields(kind->record->fields, kind->name, fields, "/fields"); });
     if (failed_) return nullptr;
     std::shared_ptr<Asset> asset = kind->createData();
     asset->SetAssetPath(path);
-    ApplyRecordValues(kind->recordOf(asset.get()), kind->record->fields, fields);
+    Guarded("/fields", [&] { ApplyRecordValues(kind->recordOf(asset.get()), kind->record->fields, fields); });
+    if (failed_) return nullptr;
     return asset;
   }
 
   std::map<std::string, const Blueprint*>& Ids() { return ids_; }
 
  private:
+  // Every number of an array of numbers fits a float; an error at each one that does not.
+  bool FloatsFit(const json& arr, const std::string& ptr) {
+    bool ok = true;
+    for (size_t i = 0; i < arr.size(); ++i)
+      if (!FitsFloat(arr[i])) {
+        Error(Join(ptr, i), "number out of range");
+        ok = false;
+      }
+    return ok;
+  }
+
   void ReadTransform(const json& j, const std::string& ptr, Blueprint& bp) {
     if (!j.is_object()) {
       Error(ptr, "expected an object, found " + Kind(j));
@@ -355,14 +426,15 @@ class FileReader {
       const json& v = it.value();
       if (k == "position" || k == "scale") {
         if (!NumberArray(v, 3)) Error(Join(ptr, k), "expected [x, y, z], found " + Kind(v));
+        else if (!FloatsFit(v, Join(ptr, k))) continue;
         else if (k == "position") bp.pos = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}, bp.hasPos = true;
         else bp.scale = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}, bp.hasScale = true;
       } else if (k == "rotation") {
         if (!NumberArray(v, 4)) Error(Join(ptr, k), "expected [x, y, z, w], found " + Kind(v));
-        else bp.rot = Quat{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}.Normalized(), bp.hasRot = true;
+        else if (FloatsFit(v, Join(ptr, k))) bp.rot = Quat{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}.Normalized(), bp.hasRot = true;
       } else if (k == "euler") {
         if (!NumberArray(v, 3)) Error(Join(ptr, k), "expected [x, y, z] degrees, found " + Kind(v));
-        else bp.rot = Quat::Euler(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()), bp.hasRot = true;
+        else if (FloatsFit(v, Join(ptr, k))) bp.rot = Quat::Euler(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()), bp.hasRot = true;
       } else {
         Error(Join(ptr, k), "unknown key \"" + k + "\"");
       }
@@ -481,6 +553,9 @@ class FileReader {
   }
 
   void ValidateValue(const TypeDesc& d, const json& j, const std::string& ptr) {
+    Guarded(ptr, [&] { ValidateValueIn(d, j, ptr); });
+  }
+  void ValidateValueIn(const TypeDesc& d, const json& j, const std::string& ptr) {
     auto expect = [&](const char* what) { Error(ptr, std::string("expected ") + what + ", found " + Kind(j)); };
     switch (d.kind) {
       case ValueKind::Bool:
@@ -488,11 +563,12 @@ class FileReader {
         return;
       case ValueKind::Int:
         if (!j.is_number_integer()) expect("an integer");
-        else if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
-                                        : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
-          Error(ptr, "integer out of range");
+        else if (!FitsInt(j)) Error(ptr, "integer out of range");
         return;
       case ValueKind::Float:
+        if (!j.is_number()) expect("a number");
+        else if (!FitsFloat(j)) Error(ptr, "number out of range");
+        return;
       case ValueKind::Double:
         if (!j.is_number()) expect("a number");
         return;
@@ -501,15 +577,20 @@ class FileReader {
         return;
       case ValueKind::Vec2:
         if (!NumberArray(j, 2)) expect("[x, y]");
+        else FloatsFit(j, ptr);
         return;
       case ValueKind::Vec3:
         if (!NumberArray(j, 3)) expect("[x, y, z]");
+        else FloatsFit(j, ptr);
         return;
       case ValueKind::Quat:
         if (j.is_object()) {
           if (j.size() != 1 || !j.contains("euler") || !NumberArray(j["euler"], 3)) expect("{ \"euler\": [x, y, z] }");
+          else FloatsFit(j["euler"], Join(ptr, "euler"));
         } else if (!NumberArray(j, 4)) {
           expect("[x, y, z, w] or { \"euler\": [x, y, z] }");
+        } else {
+          FloatsFit(j, ptr);
         }
         return;
       case ValueKind::Color:
@@ -517,6 +598,8 @@ class FileReader {
           if (!HexColor(j.get<std::string>(), nullptr)) Error(ptr, "expected a colour like \"#ff8800\"");
         } else if (!NumberArray(j, 3) && !NumberArray(j, 4)) {
           expect("[r, g, b, a] or \"#rrggbb\"");
+        } else {
+          FloatsFit(j, ptr);
         }
         return;
       case ValueKind::Enum: {
@@ -577,7 +660,7 @@ class FileReader {
         return;
       case ValueKind::Event:
         if (!j.is_array()) return expect("a list of calls");
-        for (size_t i = 0; i < j.size(); ++i) ValidateCall(j[i], Join(ptr, i));
+        for (size_t i = 0; i < j.size(); ++i) Guarded(Join(ptr, i), [&] { ValidateCall(j[i], Join(ptr, i)); });
         return;
     }
   }
@@ -608,7 +691,11 @@ class FileReader {
       return Error(Join(ptr, "type"), "\"" + target->get<std::string>() + "\" has no " + t->name);
     const OpInfo* op = t->FindOp(call->get<std::string>());
     if (!op) return Error(Join(ptr, "call"), "unknown operation " + t->name + "." + call->get<std::string>());
-    bool dynamic = j.value("dynamic", false);
+    bool dynamic = false;
+    if (auto dyn = j.find("dynamic"); dyn != j.end()) {
+      if (!dyn->is_boolean()) return Error(Join(ptr, "dynamic"), "expected a bool, found " + Kind(*dyn));
+      dynamic = dyn->get<bool>();
+    }
     auto arg = j.find("arg");
     std::string ap = Join(ptr, "arg");
     if (dynamic) {
@@ -624,9 +711,11 @@ class FileReader {
         break;
       case ArgKind::Int:
         if (arg == j.end() || !arg->is_number_integer()) Error(ap, op->name + " takes an integer");
+        else if (!FitsInt(*arg)) Error(ap, "integer out of range");
         break;
       case ArgKind::Float:
         if (arg == j.end() || !arg->is_number()) Error(ap, op->name + " takes a number");
+        else if (!FitsFloat(*arg)) Error(ap, "number out of range");
         break;
       case ArgKind::String:
         if (arg == j.end() || !arg->is_string()) Error(ap, op->name + " takes a string");
@@ -649,6 +738,7 @@ class FileReader {
   std::map<std::string, const Blueprint*> ids_;
   bool failed_ = false;
   bool noRefs_ = false;
+  bool tooDeepReported_ = false;
 
   friend class Applier;
 };

@@ -59,8 +59,11 @@ bool SceneManager::ReadBuild() {
       for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "scenes" && it.key() != "start") errors.push_back(file + ": /" + it.key() + ": unknown key");
     }
-  } catch (const nlohmann::json::parse_error& e) {
-    errors.push_back(file + ": /: invalid JSON: " + e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers past a double; the text without its "[json.exception...] ".
+    std::string what = e.what();
+    if (size_t end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) what.erase(0, end + 2);
+    errors.push_back(file + ": /: invalid JSON: " + what);
   }
   if (!errors.empty()) {
     world_.ReportDataErrors(errors);
