@@ -39,7 +39,9 @@ void* SmallPool::Allocate(std::size_t size) {
     return b;
   }
   std::size_t block = (c + 1) * kGranule;
-  if (p.cursor[c] + block > p.end[c] || !p.cursor[c]) {
+  // Room left, by difference: a class with no chunk yet has both pointers null, and adding to
+  // a null pointer is undefined.
+  if (static_cast<std::size_t>(p.end[c] - p.cursor[c]) < block) {
     char* chunk = static_cast<char*>(::operator new(kChunk));
     p.chunks.push_back(chunk);
     p.cursor[c] = chunk;
