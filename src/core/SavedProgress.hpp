@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace rr {
-class KeyValueStore;
-}
+#include "platform/engine/scene/KeyValueStore.hpp"
 
 class SavedProgress {
  public:
@@ -23,6 +21,16 @@ class SavedProgress {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void Save();
+
+  // While a Batch lives, writes are seen at once and reach the file together when it ends (the
+  // outermost one): all of them, or none if the disk refuses one.
+  class Batch {
+   public:
+    Batch() : batch_(Store()) {}
+
+   private:
+    rr::KeyValueStore::Batch batch_;
+  };
 
  private:
   static rr::KeyValueStore& Store();

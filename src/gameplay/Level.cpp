@@ -1,6 +1,7 @@
 #include "gameplay/Level.hpp"
 
 #include "ads/AdsManager.hpp"
+#include "core/SaturatingAdd.hpp"
 #include "core/SavedProgress.hpp"
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/LevelManager.hpp"
@@ -81,7 +82,10 @@ void Level::StartLevel() {
 }
 
 void Level::SetLevelCompleted() {
-  SavedProgress::SetInt("totalCash", SavedProgress::GetInt("totalCash", 0) + reward + bonus);
+  // The payout and the level manager's unlock (written when its complete panel starts) reach
+  // the saved file together: a full disk never keeps one without the other.
+  SavedProgress::Batch batch;
+  SavedProgress::SetInt("totalCash", SaturatingAdd(SavedProgress::GetInt("totalCash", 0), int64_t{reward} + bonus));
   if (is_levelCompleted) return;
   if (levelManager) levelManager->ShowLevelCompletePanel();
   else rr::Log::Info("levelManager is null");

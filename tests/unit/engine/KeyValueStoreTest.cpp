@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fmt/ranges.h>
 #include <unistd.h>
 
 #include <bit>
@@ -311,10 +313,13 @@ TEST_F(KeyValueStoreTest, FullDiskIsLoggedAndTheRunGoesOn) {
     store.SetString("PlayerNames", big);
     store.SetString("PlayerNames", big + "y");
     EXPECT_EQ(store.FailedWrites(), 2);
-    EXPECT_EQ(log.Count("Saved progress: could not write \"PlayerNames\": database or disk is full"), 2);
+    EXPECT_EQ(log.Texts(LogLevel::Warn),
+              std::vector<std::string>{"Saved progress: could not write \"PlayerNames\": database or disk is full; "
+                                       "values not written are kept in memory for this run"});
     EXPECT_EQ(store.GetString("PlayerNames"), big + "y");
     store.SetInt("totalCash", 150);  // fits in a page the file already has
     EXPECT_EQ(store.FailedWrites(), 2);
+    EXPECT_EQ(log.Lines().size(), 1u);  // the big value still does not fit: writing has not recovered
   }
   log.Clear();
   KeyValueStore store(path);
@@ -328,7 +333,7 @@ TEST_F(KeyValueStoreTest, FullDiskIsLoggedAndTheRunGoesOn) {
 // Runs `body` in a child process and returns the text it reports. Root writes through any file
 // mode, so as root the child first drops to the unprivileged "nobody" user; where that is not
 // allowed it opens the store with query_only instead, which refuses writes the same way.
-std::string RunUnprivileged(const std::function<std::string(const StoreOptions&)>& body) {
+std::string RunUnprivileged(const std::function<std::string(const StoreOptions&)>& body, bool dropPrivileges = true) {
   int fds[2];
   if (pipe(fds) != 0) return "pipe failed";
   pid_t pid = fork();
@@ -336,7 +341,8 @@ std::string RunUnprivileged(const std::function<std::string(const StoreOptions&)
   if (pid == 0) {
     close(fds[0]);
     StoreOptions options;
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) options.pragmas.push_back("query_only=1");
+    if (dropPrivileges && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      options.pragmas.push_back("query_only=1");
     std::string report = body(options);
     ssize_t written = write(fds[1], report.data(), report.size());
     _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
@@ -371,17 +377,192 @@ TEST_F(KeyValueStoreTest, ReadOnlyStoreLoadsAndKeepsWritesInMemory) {
     store.DeleteKey("modeSelected");
     store.Save();
     store.WaitForSave();
-    return fmt::format("on disk {}, loaded {}, now {} {}, failed {}, logged {}", store.OnDisk(), loaded,
-                       store.GetInt("totalCash"), store.HasKey("modeSelected"), store.FailedWrites(),
-                       childLog.CountPrefix("Saved progress: could not write \"totalCash\": ") +
-                           childLog.CountPrefix("Saved progress: could not delete \"modeSelected\": "));
+    return fmt::format("on disk {}, loaded {}, now {} {}, keeps changes {}, logged {}", store.OnDisk(), loaded,
+                       store.GetInt("totalCash"), store.HasKey("modeSelected"), store.KeepsChanges(),
+                       fmt::join(childLog.Texts(), " | "));
   });
-  EXPECT_EQ(report, "on disk true, loaded 120 0.8 stunts, now 999 false, failed 2, logged 2");
+  EXPECT_EQ(report, fmt::format("on disk true, loaded 120 0.8 stunts, now 999 false, keeps changes false, logged "
+                                "Saved progress: \"{}\" cannot be written; values written this run will not be kept",
+                                path));
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   KeyValueStore store(path);
   EXPECT_EQ(store.GetInt("totalCash"), 120);
   EXPECT_EQ(store.GetString("modeSelected"), "stunts");
+}
+
+// A data folder that cannot take the store's companion files (a read-only folder, a disk with
+// no room for the 32 KiB WAL index): the progress is read from the file, with the values of a
+// log left by a killed run, and one line says that this run's changes are not kept. The child
+// simulates the full disk with a file size limit of 16 KiB (writes past it fail with EFBIG).
+TEST_F(KeyValueStoreTest, FolderWithoutRoomForTheIndexStillLoadsTheProgress) {
+  struct Case {
+    const char* name;
+    bool readOnlyFolder;
+    bool logLeftByAKilledRun;
+  };
+  for (Case c : {Case{"read-only folder", true, false}, Case{"read-only folder, log of a killed run", true, true},
+                 Case{"under 32 KiB free", false, false}, Case{"under 32 KiB free, log of a killed run", false, true}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDir caseDir;
+    std::string file = caseDir.File("prefs.db");
+    {
+      KeyValueStore store(c.logLeftByAKilledRun ? dir.File("killed.db") : file);
+      store.SetInt("totalCash", 120);
+      store.SetFloat("musicVolume", 0.8f);
+      store.SetString("modeSelected", "stunts");
+      if (c.logLeftByAKilledRun) {  // the main file and its log as a SIGKILL leaves them, without the index
+        fs::copy_file(store.Path(), file);
+        fs::copy_file(store.Path() + "-wal", file + "-wal");
+      }
+    }
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    if (fs::exists(file + "-wal")) {
+      ASSERT_EQ(chmod((file + "-wal").c_str(), 0666), 0);
+    }
+    if (c.readOnlyFolder) {
+      ASSERT_EQ(chmod(caseDir.Path().c_str(), 0555), 0);
+    }
+    std::string report = RunUnprivileged(
+        [&](const StoreOptions& options) {
+          LogCapture childLog;
+          if (!c.readOnlyFolder) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{16 * 1024, 16 * 1024};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+          }
+          KeyValueStore store(file, options);
+          std::string loaded = fmt::format("{} {} {}", store.GetInt("totalCash"), store.GetFloat("musicVolume"),
+                                           store.GetString("modeSelected"));
+          store.SetInt("totalCash", 999);
+          store.DeleteKey("modeSelected");
+          store.Save();
+          store.WaitForSave();
+          std::vector<std::string> problems = childLog.Texts(LogLevel::Warn);
+          for (auto& line : childLog.Texts(LogLevel::Error)) problems.push_back(line);
+          return fmt::format("loaded {}, now {} {}, logged {}", loaded, store.GetInt("totalCash"),
+                             store.HasKey("modeSelected"), fmt::join(problems, " | "));
+        },
+        /*dropPrivileges=*/c.readOnlyFolder);
+    EXPECT_EQ(report, fmt::format("loaded 120 0.8 stunts, now 999 false, logged Saved progress: \"{}\" cannot be "
+                                  "written; values written this run will not be kept",
+                                  file));
+    ASSERT_EQ(chmod(caseDir.Path().c_str(), 0755), 0);
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("totalCash"), 120);
+    EXPECT_EQ(store.GetString("modeSelected"), "stunts");
+  }
+}
+
+// Writes refused by the file (here a trigger standing in for a full disk) are reported once,
+// and once more when writing works again; what failed meanwhile is written then.
+TEST_F(KeyValueStoreTest, WriteFailuresAreReportedOnceAndRetriedWhenWritingWorksAgain) {
+  KeyValueStore store(path);
+  store.SetInt("Level", 1);
+  ExecSql(path, "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+  for (int i = 0; i < 6; ++i) store.SetInt(fmt::format("UnlockedColor{}", i), 1);
+  store.SetInt("Level", 2);  // an update goes through the insert, so it fails too
+  store.DeleteKey("Level");  // works, but what failed before still does not
+  EXPECT_EQ(store.FailedWrites(), 7);
+  EXPECT_EQ(log.Texts(LogLevel::Warn),
+            std::vector<std::string>{"Saved progress: could not write \"UnlockedColor0\": database or disk is full; "
+                                     "values not written are kept in memory for this run"});
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+  EXPECT_EQ(store.GetInt("UnlockedColor5"), 1);
+  EXPECT_EQ(QueryInt(path, "SELECT count(*) FROM prefs"), 0);
+
+  log.Clear();
+  ExecSql(path, "DROP TRIGGER full");
+  store.SetInt("totalCash", 5);
+  EXPECT_EQ(log.Texts(LogLevel::Warn), std::vector<std::string>{"Saved progress: writing works again"});
+  EXPECT_EQ(QueryInt(path, "SELECT count(*) FROM prefs"), 7);
+  store.SetInt("totalCash", 6);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A batch reaches the file in one transaction: when one of its writes fails none is kept,
+// while this run reads every value.
+TEST_F(KeyValueStoreTest, ABatchIsWrittenWhollyOrNotAtAll) {
+  KeyValueStore store(path);
+  store.SetInt("totalCash", 100);
+  {
+    KeyValueStore::Batch batch(store);
+    store.SetInt("totalCash", 250);
+    store.SetInt("stunts_LevelNo", 1);
+    EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'totalCash'"), 100);  // not before its end
+  }
+  EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'stunts_LevelNo'"), 1);
+  EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'totalCash'"), 250);
+
+  ExecSql(path, "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'open world_LevelNo' "
+                "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+  {
+    KeyValueStore::Batch batch(store);
+    store.SetInt("totalCash", 400);
+    {
+      KeyValueStore::Batch inner(store);  // joins the outer one
+      store.SetInt("open world_LevelNo", 1);
+    }
+    store.DeleteKey("stunts_LevelNo");
+  }
+  EXPECT_EQ(store.GetInt("totalCash"), 400);
+  EXPECT_EQ(store.GetInt("open world_LevelNo"), 1);
+  EXPECT_EQ(store.FailedWrites(), 3);
+  EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'totalCash'"), 250);
+  EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'stunts_LevelNo'"), 1);
+  EXPECT_EQ(QueryInt(path, "SELECT count(*) FROM prefs WHERE key = 'open world_LevelNo'"), 0);
+}
+
+// The store marks its files; a valid database of another program is moved aside untouched, and
+// a file of ours written before the marks (no id, our one table) is kept and marked.
+TEST_F(KeyValueStoreTest, OnlyItsOwnFilesAreAdopted) {
+  const std::string ourTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
+                               "INSERT INTO prefs VALUES ('totalCash', 0, 700), ('modeSelected', 2, 'stunts');";
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool adopted;
+  };
+  const std::vector<Case> cases = {
+      {"ours from before the marks", "PRAGMA journal_mode=WAL;" + ourTable, true},
+      {"ours from before the marks, rollback journal", ourTable, true},
+      {"another program's id on our table", "PRAGMA application_id=1234;" + ourTable, false},
+      {"our table beside another program's tables", ourTable + "CREATE TABLE visits(url TEXT, at INTEGER);", false},
+      {"another program's tables only", "CREATE TABLE visits(url TEXT, at INTEGER); INSERT INTO visits VALUES ('a', 1);",
+       false},
+      {"another program's index on our table", ourTable + "CREATE INDEX by_value ON prefs(value);", false},
+  };
+  int64_t ourId = 0;
+  {
+    KeyValueStore fresh(path);
+    fresh.SetInt("x", 1);
+  }
+  ourId = QueryInt(path, "PRAGMA application_id");
+  EXPECT_NE(ourId, 0);
+  EXPECT_EQ(QueryInt(path, "PRAGMA user_version"), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir caseDir;
+    std::string file = caseDir.File("prefs.db");
+    ExecSql(file, c.sql);
+    std::string before = ReadBytes(file);
+    log.Clear();
+    {
+      KeyValueStore store(file);
+      EXPECT_EQ(store.GetInt("totalCash"), c.adopted ? 700 : 0);
+      EXPECT_EQ(store.GetString("modeSelected"), c.adopted ? "stunts" : "");
+      EXPECT_EQ(log.CountPrefix(fmt::format("Saved progress: \"{}\" was unreadable", file)), c.adopted ? 0 : 1);
+      EXPECT_EQ(fs::exists(file + ".corrupt-1"), !c.adopted);
+      if (!c.adopted) {
+        EXPECT_TRUE(ReadBytes(file + ".corrupt-1") == before) << "the other program's file was changed";
+      }
+      store.SetInt("Level", 2);
+    }
+    EXPECT_EQ(QueryInt(file, "PRAGMA application_id"), ourId);
+    KeyValueStore again(file);
+    EXPECT_EQ(again.GetInt("Level"), 2);
+    EXPECT_EQ(again.GetInt("totalCash"), c.adopted ? 700 : 0);
+  }
 }
 
 TEST_F(KeyValueStoreTest, WrongKindReadGivesTheDefaultWithOneWarning) {

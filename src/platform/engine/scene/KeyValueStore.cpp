@@ -1,16 +1,20 @@
 // The saved progress store on SQLite.
 //
 // The frame thread owns one connection with two prepared statements (upsert and delete); every
-// write is one autocommit statement, so it is durable in the WAL as soon as it returns. The
-// in-memory map `values_` is the truth for reads; it takes the new value whatever the disk write's
-// outcome, so a failed write loses the value only for the next run, never for this one.
+// write is one autocommit statement (a batch is one transaction), so it is durable in the WAL as
+// soon as it returns. The in-memory map `values_` is the truth for reads; it takes the new value
+// whatever the disk write's outcome, so a failed write loses the value only for the next run,
+// never for this one, and the keys that failed are written again after the next write that works.
 //
 // Opening tries, in order: read-write (SQLite falls back to read-only by itself when the file is
-// write-protected), then an immutable read-only open for a store whose folder cannot hold the WAL
-// index. A file that is not a store (not a database, failed quick_check, a prefs table of another
-// shape) is left as it was found (no checkpoint on close) and renamed to "<path>.corrupt-<N>"
-// together with its -wal/-shm/-journal, and a fresh store is made in its place. When nothing
-// works the store runs from memory only.
+// write-protected); then, for a file that is there but cannot be opened that way (a read-only
+// folder or a full disk cannot take the -wal or -shm file), read-only with the WAL index in our
+// memory, then an immutable read-only open of the main file alone. A file that is not a store of
+// ours (not a database, failed quick_check, another program's application id or tables, a prefs
+// table of another shape) is left as it was found (no checkpoint on close) and renamed to
+// "<path>.corrupt-<N>" together with its -wal/-shm/-journal, and a fresh store is made in its
+// place. A file without our id that holds just our table was written before the id existed: it
+// is kept and marked. When nothing works the store runs from memory only.
 //
 // Save() wakes a worker thread with its own connection, started on the first Save(). It runs a
 // PASSIVE checkpoint first, which copies the WAL into the main file without ever blocking our
@@ -94,6 +98,16 @@ std::string Checkpoint(sqlite3* db) {
 
 enum class OpenResult { Ok, Corrupt, Failed };
 
+// How the file is opened. When it cannot be opened for writing, it is read without writing:
+// first with the WAL index in our own memory (reads the log a killed run left and needs no -shm
+// file, so it works in a read-only folder and on a full disk), then as an immutable file (the
+// main file alone, for a folder where not even the log can be opened).
+enum class OpenMode { ReadWrite, ReadOnlyPrivateIndex, Immutable };
+
+// Marks in the file's header: whose file it is and the layout of its table.
+constexpr int32_t kApplicationId = 0x52675275;
+constexpr int32_t kFormatVersion = 1;
+
 }  // namespace
 
 const char* StoreKindName(StoreKind kind) {
@@ -127,7 +141,11 @@ struct KeyValueStore::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
-  bool readOnly = false;
+  bool canWrite = false;  // values written this run reach the file
+  std::string reason;     // why the last open step failed
+  // What the open found in the file.
+  bool hasTable = false;
+  int64_t applicationId = 0;
 
   // Checkpoint worker; `requested` and `completed` count Save() calls.
   std::mutex mutex;
@@ -155,7 +173,284 @@ struct KeyValueStore::Impl {
     // As the last connection, closing also checkpoints and removes the WAL.
     if (db && sqlite3_close(db) != SQLITE_OK) Log::Warn("Saved progress: could not close the store: {}", ErrorText(db));
     db = nullptr;
-    readOnly = false;
+    canWrite = false;
+  }
+
+  // The first value of the first row of `sql`, if any.
+  std::optional<int64_t> QueryInt(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<int64_t> result;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      result = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return result;
+  }
+
+  // Opens the file, checks that it is a readable store of ours and readies it.
+  OpenResult Open(const std::string& path, OpenMode mode) {
+    if (!Connect(path, mode)) return OpenResult::Failed;
+    OpenResult result = CheckReadable();
+    if (result == OpenResult::Ok) result = CheckIsOurs();
+    if (result == OpenResult::Ok) result = SetUp();
+    return result;
+  }
+
+  bool Connect(const std::string& path, OpenMode mode) {
+    Close();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path;
+    if (mode == OpenMode::ReadOnlyPrivateIndex) flags = SQLITE_OPEN_READWRITE;  // the lock needs a writable handle
+    if (mode == OpenMode::Immutable) {
+      flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+      name = FileUri(path);
+    }
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      reason = ErrorText(db);
+      return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite itself falls back to read-only for a write-protected file.
+    canWrite = mode == OpenMode::ReadWrite && sqlite3_db_readonly(db, "main") != 1;
+    if (mode == OpenMode::ReadOnlyPrivateIndex) {
+      // Set before the first read, the exclusive lock keeps the WAL index in our memory.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+      Exec(db, "PRAGMA query_only=1");
+    }
+    return true;
+  }
+
+  // Leaves a file we judge damaged as it is: no checkpoint from its WAL on close.
+  OpenResult Corrupt() {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return OpenResult::Corrupt;
+  }
+
+  // The first read tells a damaged file from one we merely cannot open.
+  OpenResult CheckReadable() {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+      }
+    }
+    reason = ErrorText(db);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_OK) {
+      int primary = rc & 0xff;
+      return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Corrupt() : OpenResult::Failed;
+    }
+    if (verdict != "ok") {
+      for (char& c : verdict)
+        if (c == '\n') c = ' ';
+      reason = "integrity check: " + verdict;
+      return Corrupt();
+    }
+    return OpenResult::Ok;
+  }
+
+  // Our files carry our application id. A file without an id is ours from before the id was
+  // written when it holds our one table and nothing else (or nothing at all); any other file
+  // belongs to another program. Nothing is changed before this is known, so a file that is not
+  // ours is moved aside untouched.
+  OpenResult CheckIsOurs() {
+    applicationId = QueryInt("PRAGMA application_id").value_or(0);
+    hasTable = QueryInt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'").has_value();
+    if (applicationId != 0 && applicationId != kApplicationId) {
+      reason = fmt::format("the file of another program (application id {})", applicationId);
+      return Corrupt();
+    }
+    if (applicationId == 0) {
+      int64_t others = QueryInt("SELECT count(*) FROM sqlite_master WHERE NOT (type = 'table' AND name = 'prefs') "
+                                "AND name <> 'sqlite_autoindex_prefs_1'")
+                           .value_or(0);
+      if (others > 0) {
+        reason = "the file of another program (holds other tables)";
+        return Corrupt();
+      }
+    }
+    // Preparing both statements checks the table's shape, including the key's uniqueness.
+    if (hasTable && !PrepareStatements()) return Corrupt();
+    return OpenResult::Ok;
+  }
+
+  bool PrepareStatements() {
+    int rc = sqlite3_prepare_v2(db,
+                                "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                -1, &upsert, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &erase, nullptr);
+    if (rc != SQLITE_OK) reason = ErrorText(db);
+    return rc == SQLITE_OK;
+  }
+
+  // Journal settings, the table of a new store and the marks of a file from before the marks.
+  OpenResult SetUp() {
+    if (!canWrite) {
+      if (hasTable) return OpenResult::Ok;
+      reason = "read-only and holds no saved values";
+      return OpenResult::Failed;
+    }
+    Exec(db, "PRAGMA journal_mode=WAL");
+    Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, "PRAGMA wal_autocheckpoint=0");
+    const std::string marks =
+        fmt::format("PRAGMA application_id={}; PRAGMA user_version={};", kApplicationId, kFormatVersion);
+    if (!hasTable) {
+      // One transaction, so a new table is never left without its marks.
+      if (!Exec(db, "BEGIN IMMEDIATE; CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value); " +
+                        marks + " COMMIT")) {
+        reason = ErrorText(db);
+        Exec(db, "ROLLBACK");
+        return OpenResult::Failed;
+      }
+      if (!PrepareStatements()) return OpenResult::Failed;
+    } else if (applicationId == 0 && !Exec(db, marks)) {
+      // Marked on a later run; the file is still ours.
+      Log::Info("Saved progress: could not mark the store as ours: {}", ErrorText(db));
+    }
+    return OpenResult::Ok;
+  }
+
+  // Renames the damaged file and its companions to the first free "<path>.corrupt-<N>".
+  std::optional<std::string> MoveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+      std::string base = fmt::format("{}.corrupt-{}", path, n);
+      bool taken = false;
+      for (const char* suffix : kFileSuffixes)
+        taken = taken || fs::symlink_status(base + suffix, ec).type() != fs::file_type::not_found;
+      if (taken) continue;
+      for (const char* suffix : kFileSuffixes) {
+        std::string from = path + suffix;
+        if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
+        fs::rename(from, base + suffix, ec);
+        if (ec && *suffix == '\0') {
+          reason += "; could not move it aside: " + ec.message();
+          return std::nullopt;
+        }
+      }
+      return base;
+    }
+    reason += "; no free name to move it aside";
+    return std::nullopt;
+  }
+
+  // Opens the store at `path` by the first way that works; false when none does.
+  bool OpenAny(const std::string& path) {
+    OpenResult result = Open(path, OpenMode::ReadWrite);
+    if (result == OpenResult::Failed) result = OpenForReading(path);
+    if (result == OpenResult::Corrupt) result = ReplaceDamaged(path);
+    if (result != OpenResult::Ok) {
+      Log::Error("Saved progress: could not open \"{}\" ({}); values are kept in memory only for this run", path,
+                 reason);
+      Close();
+      return false;
+    }
+    if (!canWrite) Log::Warn("Saved progress: \"{}\" cannot be written; values written this run will not be kept", path);
+    return true;
+  }
+
+  // The file is there but cannot be written (read-only file or folder, no room for the WAL index).
+  OpenResult OpenForReading(const std::string& path) {
+    const std::string first = reason;
+    OpenResult result = Open(path, OpenMode::ReadOnlyPrivateIndex);
+    if (result == OpenResult::Failed) result = Open(path, OpenMode::Immutable);
+    if (result == OpenResult::Failed) reason = first;
+    return result;
+  }
+
+  OpenResult ReplaceDamaged(const std::string& path) {
+    std::string what = reason;
+    Close();
+    std::optional<std::string> moved = MoveAside(path);
+    if (!moved) return OpenResult::Failed;
+    Log::Warn("Saved progress: \"{}\" was unreadable ({}); moved it to \"{}\" and started a fresh store", path, what,
+              *moved);
+    return Open(path, OpenMode::ReadWrite);
+  }
+
+  // Reads one row into `value`; the reason it cannot be used otherwise.
+  static std::string ReadRow(sqlite3_stmt* rows, StoreValue& value) {
+    int type = sqlite3_column_type(rows, 2);
+    int64_t kind = sqlite3_column_int64(rows, 1);
+    if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER || kind < 0 || kind > 2) {
+      const char* kindText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+      return fmt::format("unknown kind {}", kindText ? kindText : "null");
+    }
+    if (kind == static_cast<int>(StoreKind::Int)) {
+      int64_t v = sqlite3_column_int64(rows, 2);
+      if (type != SQLITE_INTEGER) return fmt::format("an int stored as {}", ColumnTypeName(type));
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return "an int out of range";
+      value = {StoreKind::Int, static_cast<int32_t>(v)};
+    } else if (kind == static_cast<int>(StoreKind::Float)) {
+      double v = sqlite3_column_double(rows, 2);
+      if (type == SQLITE_NULL) {  // SQLite stores a NaN as NULL
+        value = {StoreKind::Float, std::numeric_limits<float>::quiet_NaN()};
+        return {};
+      }
+      if (type != SQLITE_FLOAT) return fmt::format("a float stored as {}", ColumnTypeName(type));
+      if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return "a float out of range";
+      value = {StoreKind::Float, static_cast<float>(v)};
+    } else {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+      if (type != SQLITE_TEXT) return fmt::format("a string stored as {}", ColumnTypeName(type));
+      value = {StoreKind::String, std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(rows, 2)))};
+    }
+    return {};
+  }
+
+  // Loads every readable row into `values`; rows of an unknown or mismatched kind are skipped.
+  void Load(const std::string& path, std::map<std::string, StoreValue, std::less<>>& values) {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) != SQLITE_OK) {
+      Log::Error("Saved progress: could not read \"{}\": {}", path, ErrorText(db));
+      sqlite3_finalize(rows);
+      return;
+    }
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+      std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
+      StoreValue value;
+      if (std::string problem = ReadRow(rows, value); !problem.empty()) {
+        Log::Warn("Saved progress: skipped \"{}\": {}", key, problem);
+        continue;
+      }
+      values.insert_or_assign(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE) Log::Error("Saved progress: could not read all of \"{}\": {}", path, ErrorText(db));
+    sqlite3_finalize(rows);
+  }
+
+  // Writes the key's value (or its absence) to the file; false with the error text in `reason`.
+  bool Persist(std::string_view key, const StoreValue* value) {
+    sqlite3_stmt* st = value ? upsert : erase;
+    sqlite3_bind_text(st, 1, KeyText(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) {
+      sqlite3_bind_int(st, 2, static_cast<int>(value->kind));
+      if (auto* i = std::get_if<int32_t>(&value->value)) {
+        sqlite3_bind_int(st, 3, *i);
+      } else if (auto* f = std::get_if<float>(&value->value)) {
+        sqlite3_bind_double(st, 3, static_cast<double>(*f));
+      } else {
+        const std::string& text = std::get<std::string>(value->value);
+        sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      }
+    }
+    bool ok = sqlite3_step(st) == SQLITE_DONE;
+    if (!ok) reason = ErrorText(db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
   }
 
   void RunWorker(std::string path) {
@@ -204,192 +499,30 @@ struct KeyValueStore::Impl {
 KeyValueStore::KeyValueStore(std::string path, StoreOptions options)
     : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
-  std::string reason;
-
-  // Opens the file at path_ (immutable: the read-only fallback) and readies the table and statements.
-  auto tryOpen = [&](bool immutable) -> OpenResult {
-    s.Close();
-    int flags = immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    std::string name = immutable ? FileUri(path_) : path_;
-    if (sqlite3_open_v2(name.c_str(), &s.db, flags, nullptr) != SQLITE_OK) {
-      reason = ErrorText(s.db);
-      return OpenResult::Failed;
-    }
-    sqlite3_extended_result_codes(s.db, 1);
-    sqlite3_busy_timeout(s.db, kBusyTimeoutMs);
-    s.readOnly = sqlite3_db_readonly(s.db, "main") == 1;
-
-    // Leaves a file we judge damaged as it is: no checkpoint from its WAL on close.
-    auto corrupt = [&] {
-      sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      return OpenResult::Corrupt;
-    };
-
-    // The first read tells a damaged file from one we merely cannot open.
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr);
-    std::string verdict;
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(check);
-      if (rc == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(check, 0);
-        verdict = text ? reinterpret_cast<const char*>(text) : "";
-        rc = SQLITE_OK;
-      }
-    }
-    reason = ErrorText(s.db);
-    sqlite3_finalize(check);
-    if (rc != SQLITE_OK) {
-      int primary = rc & 0xff;
-      return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? corrupt() : OpenResult::Failed;
-    }
-    if (verdict != "ok") {
-      for (char& c : verdict)
-        if (c == '\n') c = ' ';
-      reason = "integrity check: " + verdict;
-      return corrupt();
-    }
-
-    // Preparing both statements checks the table's shape, including the key's uniqueness.
-    auto prepare = [&] {
-      int r = sqlite3_prepare_v2(s.db,
-                                 "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                                 -1, &s.upsert, nullptr);
-      if (r == SQLITE_OK) r = sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.erase, nullptr);
-      if (r != SQLITE_OK) reason = ErrorText(s.db);
-      return r == SQLITE_OK;
-    };
-    sqlite3_stmt* table = nullptr;
-    sqlite3_prepare_v2(s.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &table, nullptr);
-    bool hasTable = sqlite3_step(table) == SQLITE_ROW;
-    sqlite3_finalize(table);
-    // The shape is checked before anything is changed, so a file that is not ours is moved aside untouched.
-    if (hasTable && !prepare()) return corrupt();
-    if (s.readOnly) {
-      if (hasTable) return OpenResult::Ok;
-      reason = "read-only and holds no saved values";
-      return OpenResult::Failed;
-    }
-    Exec(s.db, "PRAGMA journal_mode=WAL");
-    Exec(s.db, "PRAGMA synchronous=NORMAL");
-    Exec(s.db, "PRAGMA wal_autocheckpoint=0");
-    if (!hasTable) {
-      if (!Exec(s.db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)")) {
-        reason = ErrorText(s.db);
-        return OpenResult::Failed;
-      }
-      if (!prepare()) return OpenResult::Failed;
-    }
-    return OpenResult::Ok;
-  };
-
-  // Renames the damaged file and its companions to the first free "<path>.corrupt-<N>".
-  auto moveAside = [&]() -> std::optional<std::string> {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (int n = 1; n < 10000; ++n) {
-      std::string base = fmt::format("{}.corrupt-{}", path_, n);
-      bool taken = false;
-      for (const char* suffix : kFileSuffixes) taken = taken || fs::symlink_status(base + suffix, ec).type() != fs::file_type::not_found;
-      if (taken) continue;
-      for (const char* suffix : kFileSuffixes) {
-        std::string from = path_ + suffix;
-        if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
-        fs::rename(from, base + suffix, ec);
-        if (ec && *suffix == '\0') {
-          reason += "; could not move it aside: " + ec.message();
-          return std::nullopt;
-        }
-      }
-      return base;
-    }
-    reason += "; no free name to move it aside";
-    return std::nullopt;
-  };
-
-  OpenResult result = tryOpen(false);
-  if (result == OpenResult::Failed && s.readOnly) {
-    // A read-only file in a read-only folder: the WAL index cannot be created, so read the main
-    // file as immutable. Nothing is written this run anyway.
-    std::string first = reason;
-    result = tryOpen(true);
-    if (result != OpenResult::Ok) reason = first;
-  }
-  if (result == OpenResult::Corrupt) {
-    std::string what = reason;
-    s.Close();
-    if (auto moved = moveAside()) {
-      Log::Warn("Saved progress: \"{}\" was unreadable ({}); moved it to \"{}\" and started a fresh store", path_, what,
-                *moved);
-      result = tryOpen(false);
-    } else {
-      result = OpenResult::Failed;
-    }
-  }
-  if (result != OpenResult::Ok) {
-    Log::Error("Saved progress: could not open \"{}\" ({}); values are kept in memory only for this run", path_, reason);
-    s.Close();
-    return;
-  }
-  if (s.readOnly) Log::Warn("Saved progress: \"{}\" is read-only; values written this run will not be kept", path_);
-
+  if (!s.OpenAny(path_)) return;
   for (const std::string& pragma : options.pragmas)
     if (!Exec(s.db, "PRAGMA " + pragma)) Log::Warn("Saved progress: PRAGMA {} failed: {}", pragma, ErrorText(s.db));
-
-  sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) != SQLITE_OK) {
-    Log::Error("Saved progress: could not read \"{}\": {}", path_, ErrorText(s.db));
-    sqlite3_finalize(rows);
-    return;
-  }
-  int rc;
-  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-    std::string key(keyText ? keyText : "", sqlite3_column_bytes(rows, 0));
-    int type = sqlite3_column_type(rows, 2);
-    int64_t kind = sqlite3_column_int64(rows, 1);
-    StoreValue value;
-    std::string problem;
-    if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER || kind < 0 || kind > 2) {
-      const char* kindText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
-      problem = fmt::format("unknown kind {}", kindText ? kindText : "null");
-    } else if (kind == static_cast<int>(StoreKind::Int)) {
-      int64_t v = sqlite3_column_int64(rows, 2);
-      if (type != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        problem = type == SQLITE_INTEGER ? "an int out of range" : fmt::format("an int stored as {}", ColumnTypeName(type));
-      else
-        value = {StoreKind::Int, static_cast<int32_t>(v)};
-    } else if (kind == static_cast<int>(StoreKind::Float)) {
-      double v = sqlite3_column_double(rows, 2);
-      if (type == SQLITE_NULL)  // SQLite stores a NaN as NULL
-        value = {StoreKind::Float, std::numeric_limits<float>::quiet_NaN()};
-      else if (type != SQLITE_FLOAT)
-        problem = fmt::format("a float stored as {}", ColumnTypeName(type));
-      else if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
-        problem = "a float out of range";
-      else
-        value = {StoreKind::Float, static_cast<float>(v)};
-    } else {
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
-      if (type != SQLITE_TEXT)
-        problem = fmt::format("a string stored as {}", ColumnTypeName(type));
-      else
-        value = {StoreKind::String, std::string(text ? text : "", sqlite3_column_bytes(rows, 2))};
-    }
-    if (!problem.empty()) {
-      Log::Warn("Saved progress: skipped \"{}\": {}", key, problem);
-      continue;
-    }
-    values_.insert_or_assign(std::move(key), std::move(value));
-  }
-  if (rc != SQLITE_DONE) Log::Error("Saved progress: could not read all of \"{}\": {}", path_, ErrorText(s.db));
-  sqlite3_finalize(rows);
+  s.Load(path_, values_);
 }
 
 KeyValueStore::~KeyValueStore() = default;
 
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) { ++store_.batchDepth_; }
+
+KeyValueStore::Batch::~Batch() {
+  if (--store_.batchDepth_ > 0) return;
+  std::vector<std::string> keys(store_.batchKeys_.begin(), store_.batchKeys_.end());
+  store_.batchKeys_.clear();
+  if (!keys.empty()) store_.Commit(keys);
+  if (store_.saveAfterBatch_) {
+    store_.saveAfterBatch_ = false;
+    store_.Save();
+  }
+}
+
 bool KeyValueStore::OnDisk() const { return impl_->db != nullptr; }
+
+bool KeyValueStore::KeepsChanges() const { return impl_->canWrite; }
 
 template <class T>
 T KeyValueStore::Get(std::string_view key, StoreKind kind, T fallback) const {
@@ -424,50 +557,75 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void KeyValueStore::Write(std::string_view key, StoreValue value) {
-  Impl& s = *impl_;
-  if (s.upsert) {
-    sqlite3_stmt* st = s.upsert;
-    sqlite3_bind_text(st, 1, KeyText(key), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, static_cast<int>(value.kind));
-    if (auto* i = std::get_if<int32_t>(&value.value)) {
-      sqlite3_bind_int(st, 3, *i);
-    } else if (auto* f = std::get_if<float>(&value.value)) {
-      sqlite3_bind_double(st, 3, static_cast<double>(*f));
-    } else {
-      const std::string& text = std::get<std::string>(value.value);
-      sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-    if (sqlite3_step(st) != SQLITE_DONE) {
-      ++failedWrites_;
-      Log::Error("Saved progress: could not write \"{}\": {}", key, ErrorText(s.db));
-    }
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-  }
   auto it = values_.find(key);
   if (it != values_.end())
     it->second = std::move(value);
   else
-    values_.emplace(std::string(key), std::move(value));
+    it = values_.emplace(std::string(key), std::move(value)).first;
+  Changed(it->first);
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  Impl& s = *impl_;
   if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-  if (!s.erase) return;
-  // Runs even for a key absent from memory: a row skipped at load must go too.
-  sqlite3_bind_text(s.erase, 1, KeyText(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(s.erase) != SQLITE_DONE) {
-    ++failedWrites_;
-    Log::Error("Saved progress: could not delete \"{}\": {}", key, ErrorText(s.db));
+  // Written even for a key absent from memory: a row skipped at load must go too.
+  Changed(key);
+}
+
+void KeyValueStore::Changed(std::string_view key) {
+  if (!impl_->canWrite) return;  // said once at open
+  if (batchDepth_ > 0) {
+    batchKeys_.emplace(key);
+    return;
   }
-  sqlite3_reset(s.erase);
-  sqlite3_clear_bindings(s.erase);
+  Commit({std::string(key)});
+}
+
+void KeyValueStore::Commit(const std::vector<std::string>& keys) {
+  Impl& s = *impl_;
+  if (WriteThrough(keys)) {
+    for (const std::string& key : keys)
+      if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    // Writing works again: what failed before goes now, together as it may belong together.
+    if (!unsaved_.empty() && WriteThrough({unsaved_.begin(), unsaved_.end()})) unsaved_.clear();
+    if (writesFailing_ && unsaved_.empty()) {
+      writesFailing_ = false;
+      Log::Warn("Saved progress: writing works again");
+    }
+    return;
+  }
+  failedWrites_ += static_cast<int>(keys.size());
+  unsaved_.insert(keys.begin(), keys.end());
+  if (writesFailing_) return;
+  writesFailing_ = true;
+  Log::Warn("Saved progress: could not write \"{}\": {}; values not written are kept in memory for this run",
+            keys.front(), s.reason);
+}
+
+bool KeyValueStore::WriteThrough(const std::vector<std::string>& keys) {
+  Impl& s = *impl_;
+  const bool many = keys.size() > 1;
+  bool ok = !many || Exec(s.db, "BEGIN IMMEDIATE");
+  if (!ok) s.reason = ErrorText(s.db);
+  for (const std::string& key : keys) {
+    if (!ok) break;
+    auto it = values_.find(key);
+    ok = s.Persist(key, it != values_.end() ? &it->second : nullptr);
+  }
+  if (many && ok && !Exec(s.db, "COMMIT")) {
+    ok = false;
+    s.reason = ErrorText(s.db);
+  }
+  if (many && !ok) Exec(s.db, "ROLLBACK");
+  return ok;
 }
 
 void KeyValueStore::Save() {
   Impl& s = *impl_;
-  if (!s.db || s.readOnly) return;
+  if (!s.db || !s.canWrite) return;
+  if (batchDepth_ > 0) {
+    saveAfterBatch_ = true;
+    return;
+  }
   std::lock_guard lock(s.mutex);
   if (!s.worker.joinable()) {
     try {

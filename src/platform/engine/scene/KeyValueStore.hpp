@@ -6,16 +6,23 @@
 // a write sees the new value and costs no I/O. Save() asks a worker thread to checkpoint the WAL
 // into the main file, so the frame thread never stalls on it; automatic checkpoints are off.
 //
-// Faults never stop the game: a file that is not a readable store is moved aside (a log line
-// names where) and a fresh store starts; a failed write (read-only file, disk full) is logged
-// and the value stays in memory for the rest of the run; reading a key as the wrong kind
-// returns the caller's default with one warning.
+// The file carries our application id and layout version in its header. Writes inside a Batch
+// reach the file together, in one transaction.
+//
+// Faults never stop the game: a file that is not a readable store of ours (damaged, or a
+// database of another program) is moved aside (a log line names where) and a fresh store
+// starts. A file that can be read but not written (read-only file or folder, no room for the
+// WAL index) is loaded, and one line says that this run's changes will not be kept. Failing
+// writes (disk full) log one warning when they start and one when writing works again; the
+// values stay in memory for the run, and what failed is written again once writing works.
+// Reading a key as the wrong kind returns the caller's default with one warning.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,6 +66,19 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
   // Forces everything written so far into the main file, on a worker thread.
   void Save();
+
+  // While a Batch lives, writes are seen by reads at once and reach the file together in one
+  // transaction when the outermost batch ends: all of them, or none if the file refuses one.
+  class Batch {
+   public:
+    explicit Batch(KeyValueStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    KeyValueStore& store_;
+  };
   // Waits until every requested checkpoint has finished (tests, shutdown).
   void WaitForSave();
 
@@ -69,12 +89,20 @@ class KeyValueStore {
   const std::string& Path() const { return path_; }
   // False when the store could not be opened on disk and lives in memory only.
   bool OnDisk() const;
+  // False when this run's writes do not reach the file (read-only or in memory only).
+  bool KeepsChanges() const;
   // Number of writes that failed since open (for tests and the inspector).
   int FailedWrites() const { return failedWrites_; }
 
  private:
   struct Impl;
   void Write(std::string_view key, StoreValue value);
+  // A key's value changed in memory: write it now, or at the end of the batch.
+  void Changed(std::string_view key);
+  // Writes `keys` and, when that works, what failed before; keeps the failures' books.
+  void Commit(const std::vector<std::string>& keys);
+  // Writes the keys' values (or absence) in one transaction; false when the file refused.
+  bool WriteThrough(const std::vector<std::string>& keys);
   template <class T>
   T Get(std::string_view key, StoreKind kind, T fallback) const;
 
@@ -82,6 +110,11 @@ class KeyValueStore {
   std::unique_ptr<Impl> impl_;
   std::map<std::string, StoreValue, std::less<>> values_;
   int failedWrites_ = 0;
+  bool writesFailing_ = false;
+  std::set<std::string, std::less<>> unsaved_;  // keys whose value in the file is out of date
+  int batchDepth_ = 0;
+  std::set<std::string, std::less<>> batchKeys_;
+  bool saveAfterBatch_ = false;
 };
 
 }  // namespace rr
