@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Input {
   std::filesystem::path file;
   std::string name;  // the test's name: target, folder and file name in letters, digits and _
 };
+
+// How gtest names a parameter in its listings: the file.
+void PrintTo(const Input& input, std::ostream* os) { *os << input.file.string(); }
 
 std::vector<Input> AllInputs() {
   std::vector<Input> inputs;
