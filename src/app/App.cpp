@@ -203,6 +203,7 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
   cli.add_option("--frame-ms", o.frameMs, "Virtual frame step in milliseconds (headless)")->check(CLI::Range(0.1, 1000.0));
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
+  cli.add_flag_callback("--verbose", [] { rr::Log::SetVerbose(true); }, "Show debug lines on standard error too (rigrun.log always has them)");
 }
 
 // Parses and checks the command line; the exit status when the run ends here.

@@ -1,8 +1,10 @@
 // The log is one process-wide spdlog logger with a stderr sink, an optional file sink and a
 // fan-out to the attached captures. Captures receive the bare message text.
+// The logger flushes after every line: the game logs a handful of lines per scene, so the cost
+// is a write call per line, and a crash or a kill loses nothing that was logged.
 #include "platform/engine/core/Log.hpp"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -14,26 +16,28 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> err;
-  std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+  std::shared_ptr<spdlog::sinks::rotating_file_sink_mt> file;
   std::unique_ptr<spdlog::logger> logger;
   std::vector<LogCapture*> captures;
   bool stderrOn = true;
+  bool verbose = false;
+  spdlog::level::level_enum stderrMinimum = spdlog::level::info;
 
   LogState() {
     err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     err->set_pattern("%^[%l]%$ %v");
-    logger = std::make_unique<spdlog::logger>("rigrun", err);
-    logger->set_level(spdlog::level::info);
-    logger->flush_on(spdlog::level::warn);
+    err->set_level(stderrMinimum);
+    Rebuild();
   }
   void Rebuild() {
     std::vector<spdlog::sink_ptr> sinks;
     if (stderrOn) sinks.push_back(err);
     if (file) sinks.push_back(file);
     logger = std::make_unique<spdlog::logger>("rigrun", sinks.begin(), sinks.end());
-    logger->set_level(spdlog::level::info);
-    logger->flush_on(spdlog::level::warn);
+    logger->set_level(spdlog::level::debug);
+    logger->flush_on(spdlog::level::debug);
   }
+  void SetStderrLevel() { err->set_level(verbose ? spdlog::level::debug : stderrMinimum); }
 };
 
 LogState& State() {
@@ -43,6 +47,7 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
   switch (l) {
+    case LogLevel::Debug: return spdlog::level::debug;
     case LogLevel::Info: return spdlog::level::info;
     case LogLevel::Warn: return spdlog::level::warn;
     case LogLevel::Error: return spdlog::level::err;
@@ -65,8 +70,16 @@ void SetStderr(bool on, LogLevel minimum) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.stderrOn = on;
-  s.err->set_level(ToSpd(minimum));
+  s.stderrMinimum = ToSpd(minimum);
+  s.SetStderrLevel();
   s.Rebuild();
+}
+
+void SetVerbose(bool on) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.verbose = on;
+  s.SetStderrLevel();
 }
 
 bool SetFile(const std::string& path) {
@@ -76,7 +89,7 @@ bool SetFile(const std::string& path) {
   s.file.reset();
   if (!path.empty()) {
     try {
-      s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+      s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), true);
       s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     } catch (const spdlog::spdlog_ex& e) {
       s.Rebuild();

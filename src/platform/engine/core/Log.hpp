@@ -1,5 +1,6 @@
-// The game's log: plain text lines at three levels, written to every attached sink.
+// The game's log: plain text lines at four levels, written to every attached sink.
 // Sinks: standard error, a file in the data folder, and an in-memory capture for tests.
+// Debug lines go to the file and the captures; standard error shows them only when verbose.
 // Safe to call from any thread (the store's checkpoint worker logs too).
 #pragma once
 
@@ -13,7 +14,7 @@
 
 namespace rr {
 
-enum class LogLevel { Info, Warn, Error };
+enum class LogLevel { Debug, Info, Warn, Error };
 
 struct LogLine {
   LogLevel level;
@@ -48,10 +49,13 @@ namespace Log {
 
 void Write(LogLevel level, std::string_view text);
 
+inline void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
 inline void Warn(std::string_view text) { Write(LogLevel::Warn, text); }
 inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+template <class... A>
+void Debug(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A>
@@ -61,7 +65,14 @@ void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::f
 
 // Standard error is on by default; headless automation may quiet info lines.
 void SetStderr(bool on, LogLevel minimum = LogLevel::Info);
-// Opens (appending) or closes (empty path) the log file.
+// Debug lines on standard error too (the --verbose flag).
+void SetVerbose(bool on);
+// Opens (empty path: closes) the log file for this run. A file left by earlier runs moves to
+// NAME.1.EXT, the one before to NAME.2.EXT, and so on up to kKeptLogs; older ones are deleted.
+// Every line reaches the file as it is written, so a run that is killed leaves all its lines.
+// A run's file past kMaxLogBytes moves along the same way.
+inline constexpr int kKeptLogs = 4;
+inline constexpr std::size_t kMaxLogBytes = 8u << 20;
 bool SetFile(const std::string& path);
 
 }  // namespace Log
