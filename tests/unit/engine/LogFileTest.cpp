@@ -62,6 +62,7 @@ TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheLastFourBeforeIt) {
 }
 
 TEST_F(LogFileTest, DebugLinesReachStandardErrorOnlyWhenVerbose) {
+  Log::SetStderr(true);  // a test world before this one may have turned it off
   ASSERT_TRUE(Log::SetFile(LogPath()));
   LogCapture capture;
   ::testing::internal::CaptureStderr();
