@@ -54,6 +54,34 @@ void BM_StoreWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreWrite);
 
+// A level's completion: the payout and the unlock as two writes, one after the other (arg 0) or
+// in one batch, one transaction (arg 1).
+void BM_StoreCompletionWrites(benchmark::State& state) {
+  ScratchDir dir;
+  rr::KeyValueStore store(dir.File("prefs.db"));
+  const bool batched = state.range(0) != 0;
+  int32_t value = 0;
+  for (auto _ : state) {
+    ++value;
+    if (batched) {
+      rr::KeyValueStore::Batch batch(store);
+      store.SetInt("totalCash", value);
+      store.SetInt("stunts_LevelNo", value);
+    } else {
+      store.SetInt("totalCash", value);
+      store.SetInt("stunts_LevelNo", value);
+    }
+    if (value % kCheckpointEvery == 0) {
+      state.PauseTiming();
+      store.Save();
+      store.WaitForSave();
+      state.ResumeTiming();
+    }
+  }
+  if (store.FailedWrites() > 0) state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_StoreCompletionWrites)->Arg(0)->Arg(1);
+
 void BM_BareSqliteUpsert(benchmark::State& state) {
   ScratchDir dir;
   sqlite3* db = nullptr;

@@ -91,7 +91,8 @@ class KeyValueStore {
   bool OnDisk() const;
   // False when this run's writes do not reach the file (read-only or in memory only).
   bool KeepsChanges() const;
-  // Number of writes that failed since open (for tests and the inspector).
+  // Number of writes the file refused since open (for tests and the inspector); a run that
+  // cannot write at all tries none.
   int FailedWrites() const { return failedWrites_; }
 
  private:
