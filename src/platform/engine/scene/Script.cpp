@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace rr {
@@ -19,6 +21,8 @@ bool ParseNumber(const std::string& s, double& out) {
   auto [p, ec] = std::from_chars(b, e, out);
   return ec == std::errc() && p == e && std::isfinite(out);
 }
+// A number that a float (a position, an angle) can hold.
+bool FitsFloat(double v) { return std::fabs(v) <= double(std::numeric_limits<float>::max()); }
 }  // namespace
 
 bool Script::Split(std::string_view line, std::vector<std::string>& words) {
@@ -49,7 +53,8 @@ bool Script::Split(std::string_view line, std::vector<std::string>& words) {
   return true;
 }
 
-bool Script::Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors) {
+bool Script::Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors,
+                   const ScriptNames& names) {
   out.file = file;
   out.steps.clear();
   size_t before = errors.size();
@@ -80,13 +85,17 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
     using K = ScriptStep::Kind;
     if (cmd == "wait") {
       if (!need(1, 1, "wait SECONDS")) continue;
-      if (!ParseNumber(a[0], s.seconds) || s.seconds < 0) {
-        fail("wait needs a number of seconds, not \"" + a[0] + "\"");
+      if (!ParseNumber(a[0], s.seconds) || s.seconds < 0 || s.seconds > kMaxWaitSeconds) {
+        fail("wait needs a number of seconds from 0 to 1e9, not \"" + a[0] + "\"");
         continue;
       }
       s.kind = K::Wait;
     } else if (cmd == "press" || cmd == "release") {
-      if (!need(1, 1, "press CONTROL")) continue;
+      if (!need(1, 1, cmd == "press" ? "press CONTROL" : "release CONTROL")) continue;
+      if (names.isControl && !names.isControl(a[0])) {
+        fail("unknown control \"" + a[0] + "\" (a key, a button or an action of the controls table)");
+        continue;
+      }
       s.kind = cmd == "press" ? K::Press : K::Release;
     } else if (cmd == "click") {
       if (!need(1, 1, "click PATH")) continue;
@@ -102,10 +111,10 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
       bool ok = true;
       for (size_t i = 1; i < a.size(); ++i) {
         double v;
-        if (!ParseNumber(a[i], v)) ok = false;
+        if (!ParseNumber(a[i], v) || !FitsFloat(v)) ok = false;
       }
       if (!ok) {
-        fail("place needs numbers after the path");
+        fail("place needs numbers after the path, each within +-3.4e38");
         continue;
       }
       s.kind = K::Place;
@@ -189,7 +198,13 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
   return errors.size() == before;
 }
 
-bool Script::Load(const std::string& path, Script& out, std::vector<std::string>& errors) {
+bool Script::Load(const std::string& path, Script& out, std::vector<std::string>& errors, const ScriptNames& names) {
+  std::error_code ec;
+  // A folder opens like a file here and reads as an empty script: refuse it by name.
+  if (std::filesystem::is_directory(path, ec)) {
+    errors.push_back(path + ": is a folder, not a script");
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     errors.push_back(path + ": cannot read the script");
@@ -197,7 +212,11 @@ bool Script::Load(const std::string& path, Script& out, std::vector<std::string>
   }
   std::ostringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str(), path, out, errors);
+  if (in.bad()) {
+    errors.push_back(path + ": cannot read the script");
+    return false;
+  }
+  return Parse(ss.str(), path, out, errors, names);
 }
 
 }  // namespace rr

@@ -18,6 +18,7 @@
 // Words with spaces go in double quotes ("Level Complete"); \" and \\ escape inside them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +38,26 @@ struct ScriptStep {
   double seconds = 0;
 };
 
+// What a script may name beyond its own words, checked as it is read; an unset check lets
+// every name through.
+struct ScriptNames {
+  // A control that press and release may name (a key, a button or a bound action).
+  std::function<bool(std::string_view)> isControl;
+};
+
 class Script {
  public:
   std::string file;
   std::vector<ScriptStep> steps;
 
+  // The longest wait, so a wait's end always fits the clock's microseconds (about 31 years).
+  static constexpr double kMaxWaitSeconds = 1e9;
+
   // Errors name the file and line: "run.txt:3: unknown command "jump"".
-  static bool Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors);
-  static bool Load(const std::string& path, Script& out, std::vector<std::string>& errors);
+  static bool Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors,
+                    const ScriptNames& names = {});
+  static bool Load(const std::string& path, Script& out, std::vector<std::string>& errors,
+                   const ScriptNames& names = {});
   // Splits a line into words; false on an unterminated quote.
   static bool Split(std::string_view line, std::vector<std::string>& words);
 };

@@ -9,16 +9,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace rr {
 
-namespace {
-
-struct FieldValue {
+// A field or saved value as a step compares it: its text, and its number when it has one.
+struct ScriptFieldValue {
   std::string text;
   std::optional<double> number;
 };
+
+namespace {
+
+using FieldValue = ScriptFieldValue;
 
 std::optional<FieldValue> ReadField(const Component& c, const FieldInfo& f) {
   const void* p = f.Get(static_cast<const void*>(static_cast<const Component*>(&c)));
@@ -113,182 +117,237 @@ SceneObject* ScriptRunner::FindObject(const ScriptStep& s, const std::string& pa
   return o;
 }
 
+double ScriptRunner::Seconds() const { return static_cast<double>(world_.Clock().realUs) * 1e-6; }
+
+bool ScriptRunner::Reject(const ScriptStep& s, const std::string& why) {
+  badLine_ = true;
+  return Fail(s, why);
+}
+
 bool ScriptRunner::Run(const ScriptStep& s) {
   using K = ScriptStep::Kind;
-  const auto& a = s.args;
-  auto component = [&](SceneObject& o, const std::string& typeName) -> Component* {
-    const ComponentType* t = TypeRegistry::Instance().Find(typeName);
-    if (!t) {
-      Fail(s, "unknown component type " + typeName);
-      return nullptr;
-    }
-    Component* c = o.GetComponent(*t);
-    if (!c) Fail(s, o.Path() + " has no " + typeName);
-    return c;
-  };
-  auto field = [&](SceneObject& o, const std::string& fieldPath, FieldValue& v) {
-    size_t dot = fieldPath.find('.');
-    Component* c = component(o, fieldPath.substr(0, dot));
-    if (!c) return false;
-    const FieldInfo* f = c->Type().FindField(fieldPath.substr(dot + 1));
-    if (!f) return Fail(s, c->Type().name + " has no field \"" + fieldPath.substr(dot + 1) + "\"");
-    auto r = ReadField(*c, *f);
-    if (!r) return Fail(s, fieldPath + " cannot be compared");
-    v = *r;
-    return true;
-  };
-  auto compareText = [&](const std::string& what, const FieldValue& v, const std::string& want) {
-    double wantNum;
-    bool ok;
-    if (v.number && ToNumber(want, wantNum)) ok = Compare(*v.number, s.compare, wantNum);
-    else if (s.compare == "==") ok = v.text == want;
-    else if (s.compare == "!=") ok = v.text != want;
-    else return Fail(s, what + " is \"" + v.text + "\", which cannot be compared with " + s.compare);
-    if (!ok) return Fail(s, "expected " + what + " " + s.compare + " " + want + ", found " + v.text);
-    return true;
-  };
-
   switch (s.kind) {
-    case K::Wait: return true;
-    case K::Press: world_.Input().QueuePress(a[0]); return true;
-    case K::Release: world_.Input().QueueRelease(a[0]); return true;
-    case K::Click: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      std::string why;
-      if (click) {
-        if (!click(*o, why)) return Fail(s, "cannot click " + a[0] + ": " + why);
-        return true;
-      }
-      // Without a UI, a click raises the object's own onClick event.
-      for (const auto& c : o->Components())
-        if (const FieldInfo* f = c->Type().FindField("onClick"); f && f->type->kind == ValueKind::Event) {
-          static_cast<SceneEvent*>(f->Get(static_cast<void*>(c.get())))->Invoke();
-          return true;
-        }
-      return Fail(s, a[0] + " has nothing to click");
-    }
-    case K::Call: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      Component* c = component(*o, a[1]);
-      if (!c) return false;
-      const OpInfo* op = c->Type().FindOp(a[2]);
-      if (!op) return Fail(s, a[1] + " has no operation \"" + a[2] + "\"");
-      OpArg arg;
-      if (op->arg != ArgKind::None && a.size() < 4) return Fail(s, a[2] + " takes a " + ArgKindName(op->arg) + " argument");
-      if (op->arg == ArgKind::None && a.size() > 3) return Fail(s, a[2] + " takes no argument");
-      double num = 0;
-      switch (op->arg) {
-        case ArgKind::None: break;
-        case ArgKind::Bool:
-          if (a[3] != "true" && a[3] != "false") return Fail(s, a[2] + " takes true or false");
-          arg = OpArg::Bool(a[3] == "true");
-          break;
-        case ArgKind::Int:
-          if (!ToNumber(a[3], num) || num != std::floor(num)) return Fail(s, a[2] + " takes an integer");
-          arg = OpArg::Int(int(num));
-          break;
-        case ArgKind::Float:
-          if (!ToNumber(a[3], num)) return Fail(s, a[2] + " takes a number");
-          arg = OpArg::Float(float(num));
-          break;
-        case ArgKind::String: arg = OpArg::String(a[3]); break;
-        case ArgKind::Object: {
-          SceneObject* t = a[3] == "null" ? nullptr : FindObject(s, a[3]);
-          if (!t && a[3] != "null") return false;
-          arg = OpArg::ObjectArg(t ? t->GetHandle() : Handle{});
-          break;
-        }
-      }
-      world_.Call(*c, a[2], arg);
-      return true;
-    }
-    case K::Place: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      double v[6] = {};
-      for (size_t i = 1; i < a.size(); ++i) ToNumber(a[i], v[i - 1]);
-      o->transform.SetPosition({float(v[0]), float(v[1]), float(v[2])});
-      if (a.size() == 7) o->transform.SetEuler({float(v[3]), float(v[4]), float(v[5])});
-      return true;
-    }
+    case K::Wait: return true;  // BeforeFrame keeps the time
+    case K::Press: world_.Input().QueuePress(s.args[0]); return true;
+    case K::Release: world_.Input().QueueRelease(s.args[0]); return true;
+    case K::Click: return Click(s);
+    case K::Call: return Call(s);
+    case K::Place: return Place(s);
     case K::ExpectActive:
-    case K::ExpectInactive: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      bool want = s.kind == K::ExpectActive;
-      if (o->ActiveInHierarchy() != want)
-        return Fail(s, "expected " + a[0] + " to be " + (want ? "active" : "inactive"));
-      return true;
-    }
-    case K::ExpectText: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      for (const auto& c : o->Components())
-        if (const FieldInfo* f = c->Type().FindField("text"); f && f->type->kind == ValueKind::String) {
-          const auto& text = *static_cast<const std::string*>(f->Get(static_cast<void*>(c.get())));
-          if (text != a[1]) return Fail(s, "expected the text of " + a[0] + " to be \"" + a[1] + "\", found \"" + text + "\"");
-          return true;
-        }
-      return Fail(s, a[0] + " has no text");
-    }
-    case K::ExpectField: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      FieldValue v;
-      if (!field(*o, a[1], v)) return false;
-      return compareText(a[1], v, a[2]);
-    }
-    case K::ExpectPref: {
-      auto kind = ParseStoreKind(a[1]);
-      auto stored = world_.Store().Find(a[0]);
-      if (!stored) return Fail(s, "no saved value \"" + a[0] + "\"");
-      if (stored->kind != *kind)
-        return Fail(s, "saved value \"" + a[0] + "\" is a " + StoreKindName(stored->kind) + ", not a " + a[1]);
-      FieldValue v{stored->ToText(), std::nullopt};
-      if (*kind == StoreKind::Int) v.number = double(std::get<int32_t>(stored->value));
-      if (*kind == StoreKind::Float) v.number = double(std::get<float>(stored->value));
-      return compareText("\"" + a[0] + "\"", v, a[2]);
-    }
-    case K::ExpectAbsent:
-      if (world_.Store().HasKey(a[0])) return Fail(s, "expected no saved value \"" + a[0] + "\"");
-      return true;
-    case K::ExpectPosition: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      Vec3 p = o->transform.Position();
-      double v = a[1] == "x" ? p.x : (a[1] == "y" ? p.y : p.z);
-      double want = 0;
-      ToNumber(a[3], want);
-      if (!Compare(v, a[2], want))
-        return Fail(s, fmt::format("expected the {} position of {} {} {}, found {:.3f}", a[1], a[0], a[2], a[3], v));
-      return true;
-    }
-    case K::Print: out(a[0]); return true;
-    case K::PrintPosition: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      Vec3 p = o->transform.Position();
-      out(fmt::format("t={:.2f} {} position {:.2f} {:.2f} {:.2f}", static_cast<double>(world_.Clock().realUs) * 1e-6, a[0], p.x, p.y, p.z));
-      return true;
-    }
-    case K::PrintField: {
-      SceneObject* o = FindObject(s, a[0]);
-      if (!o) return false;
-      FieldValue v;
-      if (!field(*o, a[1], v)) return false;
-      out(fmt::format("t={:.2f} {} {} = {}", static_cast<double>(world_.Clock().realUs) * 1e-6, a[0], a[1], v.text));
-      return true;
-    }
-    case K::Screenshot: {
-      if (!screenshot) return true;  // no renderer in this run: nothing to capture
-      std::string why;
-      if (!screenshot(a[0], why)) return Fail(s, "screenshot failed: " + why);
-      return true;
-    }
+    case K::ExpectInactive: return ExpectActive(s);
+    case K::ExpectText: return ExpectText(s);
+    case K::ExpectField: return ExpectField(s);
+    case K::ExpectPref: return ExpectPref(s);
+    case K::ExpectAbsent: return ExpectAbsent(s);
+    case K::ExpectPosition: return ExpectPosition(s);
+    case K::Print: out(s.args[0]); return true;
+    case K::PrintPosition: return PrintPosition(s);
+    case K::PrintField: return PrintField(s);
+    case K::Screenshot: return Screenshot(s);
     case K::Quit: quit_ = true; return true;
   }
+  return true;
+}
+
+Component* ScriptRunner::FindComponent(const ScriptStep& s, SceneObject& o, const std::string& typeName) {
+  const ComponentType* t = TypeRegistry::Instance().Find(typeName);
+  if (!t) {
+    Reject(s, "unknown component type " + typeName);
+    return nullptr;
+  }
+  Component* c = o.GetComponent(*t);
+  if (!c) Fail(s, o.Path() + " has no " + typeName);
+  return c;
+}
+
+bool ScriptRunner::ReadFieldOf(const ScriptStep& s, SceneObject& o, const std::string& fieldPath, FieldValue& v) {
+  size_t dot = fieldPath.find('.');
+  Component* c = FindComponent(s, o, fieldPath.substr(0, dot));
+  if (!c) return false;
+  const FieldInfo* f = c->Type().FindField(fieldPath.substr(dot + 1));
+  if (!f) return Reject(s, c->Type().name + " has no field \"" + fieldPath.substr(dot + 1) + "\"");
+  auto r = ReadField(*c, *f);
+  if (!r) return Reject(s, fieldPath + " cannot be compared");
+  v = *r;
+  return true;
+}
+
+bool ScriptRunner::CompareValue(const ScriptStep& s, const std::string& what, const FieldValue& v, const std::string& want) {
+  double wantNum;
+  bool ok;
+  if (v.number && ToNumber(want, wantNum)) ok = Compare(*v.number, s.compare, wantNum);
+  else if (s.compare == "==") ok = v.text == want;
+  else if (s.compare == "!=") ok = v.text != want;
+  else return Fail(s, what + " is \"" + v.text + "\", which cannot be compared with " + s.compare);
+  if (!ok) return Fail(s, "expected " + what + " " + s.compare + " " + want + ", found " + v.text);
+  return true;
+}
+
+bool ScriptRunner::Click(const ScriptStep& s) {
+  const std::string& path = s.args[0];
+  SceneObject* o = FindObject(s, path);
+  if (!o) return false;
+  std::string why;
+  if (click) {
+    if (!click(*o, why)) return Fail(s, "cannot click " + path + ": " + why);
+    return true;
+  }
+  // Without a UI, a click raises the object's own onClick event.
+  for (const auto& c : o->Components())
+    if (const FieldInfo* f = c->Type().FindField("onClick"); f && f->type->kind == ValueKind::Event) {
+      static_cast<SceneEvent*>(f->Get(static_cast<void*>(c.get())))->Invoke();
+      return true;
+    }
+  return Fail(s, path + " has nothing to click");
+}
+
+bool ScriptRunner::CallArgument(const ScriptStep& s, const OpInfo& op, OpArg& arg) {
+  const auto& a = s.args;
+  const std::string& name = a[2];
+  if (op.arg != ArgKind::None && a.size() < 4) return Reject(s, name + " takes a " + ArgKindName(op.arg) + " argument");
+  if (op.arg == ArgKind::None && a.size() > 3) return Reject(s, name + " takes no argument");
+  double num = 0;
+  switch (op.arg) {
+    case ArgKind::None: return true;
+    case ArgKind::Bool:
+      if (a[3] != "true" && a[3] != "false") return Reject(s, name + " takes true or false");
+      arg = OpArg::Bool(a[3] == "true");
+      return true;
+    case ArgKind::Int:
+      // Only what an int holds: a cast of anything larger is undefined.
+      if (!ToNumber(a[3], num) || num != std::floor(num) || num < double(std::numeric_limits<int>::min()) ||
+          num > double(std::numeric_limits<int>::max()))
+        return Reject(s, name + " takes a whole number from -2147483648 to 2147483647, not \"" + a[3] + "\"");
+      arg = OpArg::Int(int(num));
+      return true;
+    case ArgKind::Float:
+      if (!ToNumber(a[3], num) || !std::isfinite(num) || std::fabs(num) > double(std::numeric_limits<float>::max()))
+        return Reject(s, name + " takes a number within +-3.4e38, not \"" + a[3] + "\"");
+      arg = OpArg::Float(float(num));
+      return true;
+    case ArgKind::String: arg = OpArg::String(a[3]); return true;
+    case ArgKind::Object: {
+      if (a[3] == "null") {
+        arg = OpArg::ObjectArg(Handle{});
+        return true;
+      }
+      SceneObject* t = FindObject(s, a[3]);
+      if (!t) return false;
+      arg = OpArg::ObjectArg(t->GetHandle());
+      return true;
+    }
+  }
+  return true;
+}
+
+bool ScriptRunner::Call(const ScriptStep& s) {
+  const auto& a = s.args;
+  SceneObject* o = FindObject(s, a[0]);
+  if (!o) return false;
+  Component* c = FindComponent(s, *o, a[1]);
+  if (!c) return false;
+  const OpInfo* op = c->Type().FindOp(a[2]);
+  if (!op) return Reject(s, a[1] + " has no operation \"" + a[2] + "\"");
+  OpArg arg;
+  if (!CallArgument(s, *op, arg)) return false;
+  world_.Call(*c, a[2], arg);
+  return true;
+}
+
+bool ScriptRunner::Place(const ScriptStep& s) {
+  const auto& a = s.args;
+  SceneObject* o = FindObject(s, a[0]);
+  if (!o) return false;
+  double v[6] = {};
+  for (size_t i = 1; i < a.size(); ++i) ToNumber(a[i], v[i - 1]);
+  o->transform.SetPosition({float(v[0]), float(v[1]), float(v[2])});
+  if (a.size() == 7) o->transform.SetEuler({float(v[3]), float(v[4]), float(v[5])});
+  return true;
+}
+
+bool ScriptRunner::ExpectActive(const ScriptStep& s) {
+  SceneObject* o = FindObject(s, s.args[0]);
+  if (!o) return false;
+  bool want = s.kind == ScriptStep::Kind::ExpectActive;
+  if (o->ActiveInHierarchy() != want)
+    return Fail(s, "expected " + s.args[0] + " to be " + (want ? "active" : "inactive"));
+  return true;
+}
+
+bool ScriptRunner::ExpectText(const ScriptStep& s) {
+  const auto& a = s.args;
+  SceneObject* o = FindObject(s, a[0]);
+  if (!o) return false;
+  for (const auto& c : o->Components())
+    if (const FieldInfo* f = c->Type().FindField("text"); f && f->type->kind == ValueKind::String) {
+      const auto& text = *static_cast<const std::string*>(f->Get(static_cast<void*>(c.get())));
+      if (text != a[1]) return Fail(s, "expected the text of " + a[0] + " to be \"" + a[1] + "\", found \"" + text + "\"");
+      return true;
+    }
+  return Fail(s, a[0] + " has no text");
+}
+
+bool ScriptRunner::ExpectField(const ScriptStep& s) {
+  const auto& a = s.args;
+  SceneObject* o = FindObject(s, a[0]);
+  if (!o) return false;
+  FieldValue v;
+  if (!ReadFieldOf(s, *o, a[1], v)) return false;
+  return CompareValue(s, a[1], v, a[2]);
+}
+
+bool ScriptRunner::ExpectPref(const ScriptStep& s) {
+  const auto& a = s.args;
+  auto kind = ParseStoreKind(a[1]);  // checked when the script was read
+  auto stored = world_.Store().Find(a[0]);
+  if (!stored) return Fail(s, "no saved value \"" + a[0] + "\"");
+  if (stored->kind != *kind)
+    return Fail(s, "saved value \"" + a[0] + "\" is a " + StoreKindName(stored->kind) + ", not a " + a[1]);
+  FieldValue v{stored->ToText(), std::nullopt};
+  if (*kind == StoreKind::Int) v.number = double(std::get<int32_t>(stored->value));
+  if (*kind == StoreKind::Float) v.number = double(std::get<float>(stored->value));
+  return CompareValue(s, "\"" + a[0] + "\"", v, a[2]);
+}
+
+bool ScriptRunner::ExpectAbsent(const ScriptStep& s) {
+  if (world_.Store().HasKey(s.args[0])) return Fail(s, "expected no saved value \"" + s.args[0] + "\"");
+  return true;
+}
+
+bool ScriptRunner::ExpectPosition(const ScriptStep& s) {
+  const auto& a = s.args;
+  SceneObject* o = FindObject(s, a[0]);
+  if (!o) return false;
+  Vec3 p = o->transform.Position();
+  double v = a[1] == "x" ? p.x : (a[1] == "y" ? p.y : p.z);
+  double want = 0;
+  ToNumber(a[3], want);
+  if (!Compare(v, a[2], want))
+    return Fail(s, fmt::format("expected the {} position of {} {} {}, found {:.3f}", a[1], a[0], a[2], a[3], v));
+  return true;
+}
+
+bool ScriptRunner::PrintPosition(const ScriptStep& s) {
+  SceneObject* o = FindObject(s, s.args[0]);
+  if (!o) return false;
+  Vec3 p = o->transform.Position();
+  out(fmt::format("t={:.2f} {} position {:.2f} {:.2f} {:.2f}", Seconds(), s.args[0], p.x, p.y, p.z));
+  return true;
+}
+
+bool ScriptRunner::PrintField(const ScriptStep& s) {
+  SceneObject* o = FindObject(s, s.args[0]);
+  if (!o) return false;
+  FieldValue v;
+  if (!ReadFieldOf(s, *o, s.args[1], v)) return false;
+  out(fmt::format("t={:.2f} {} {} = {}", Seconds(), s.args[0], s.args[1], v.text));
+  return true;
+}
+
+bool ScriptRunner::Screenshot(const ScriptStep& s) {
+  if (!screenshot) return true;  // no renderer in this run: nothing to capture
+  std::string why;
+  if (!screenshot(s.args[0], why)) return Fail(s, "screenshot failed: " + why);
   return true;
 }
 

@@ -1,7 +1,10 @@
 // Plays a Script against a World between frames. Steps run in order until a wait; a wait
-// resumes once its seconds of real time have passed. A failed expectation (or a step that
-// cannot be carried out, such as a call on a missing object) stops the run and says which
-// line. The UI and the renderer plug in the click and screenshot steps.
+// resumes once its seconds of real time have passed, and the script is finished only when its
+// last wait is over. A failed expectation (or a step that cannot be carried out, such as a call
+// on a missing object) stops the run and says which line; so does a line that is wrong in
+// itself but can only be told so when it runs (a call of an operation the component lacks, an
+// argument its operation cannot take), which BadLine() tells apart. The UI and the renderer plug
+// in the click and screenshot steps.
 #pragma once
 
 #include "platform/engine/scene/Script.hpp"
@@ -14,6 +17,10 @@ namespace rr {
 
 class World;
 class SceneObject;
+class Component;
+struct OpInfo;
+struct OpArg;
+struct ScriptFieldValue;
 
 class ScriptRunner {
  public:
@@ -21,10 +28,12 @@ class ScriptRunner {
 
   // Runs every step that is due now. Call before each frame.
   void BeforeFrame();
-  bool Finished() const { return next_ >= script_.steps.size(); }
+  bool Finished() const { return next_ >= script_.steps.size() && waitUntilUs_ < 0; }
   bool QuitRequested() const { return quit_; }
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }
+  // The failure is a wrong script line (bad input, exit 2), not a failed expectation.
+  bool BadLine() const { return badLine_; }
 
   // Clicks the object through the UI's hit test; false (with the reason) when it cannot.
   std::function<bool(SceneObject&, std::string&)> click;
@@ -34,15 +43,40 @@ class ScriptRunner {
   std::function<void(const std::string&)> out;
 
  private:
+  using FieldValue = ScriptFieldValue;
+
+  // One step; false when it failed (the failure recorded).
   bool Run(const ScriptStep& s);
+  bool Click(const ScriptStep& s);
+  bool Call(const ScriptStep& s);
+  bool Place(const ScriptStep& s);
+  bool ExpectActive(const ScriptStep& s);
+  bool ExpectText(const ScriptStep& s);
+  bool ExpectField(const ScriptStep& s);
+  bool ExpectPref(const ScriptStep& s);
+  bool ExpectAbsent(const ScriptStep& s);
+  bool ExpectPosition(const ScriptStep& s);
+  bool PrintPosition(const ScriptStep& s);
+  bool PrintField(const ScriptStep& s);
+  bool Screenshot(const ScriptStep& s);
+
+  // The step's argument for the operation, checked against the kind it takes.
+  bool CallArgument(const ScriptStep& s, const OpInfo& op, OpArg& arg);
+  Component* FindComponent(const ScriptStep& s, SceneObject& o, const std::string& typeName);
+  bool ReadFieldOf(const ScriptStep& s, SceneObject& o, const std::string& fieldPath, FieldValue& v);
+  bool CompareValue(const ScriptStep& s, const std::string& what, const FieldValue& v, const std::string& want);
   bool Fail(const ScriptStep& s, const std::string& why);
+  // A wrong line found as it runs: fails like Fail and marks the failure as bad input.
+  bool Reject(const ScriptStep& s, const std::string& why);
   SceneObject* FindObject(const ScriptStep& s, const std::string& path);
+  double Seconds() const;
 
   World& world_;
   Script script_;
   size_t next_ = 0;
   int64_t waitUntilUs_ = -1;
   bool quit_ = false;
+  bool badLine_ = false;
   std::string failure_;
 };
 
