@@ -6,7 +6,9 @@
 #include "ads/AdsTypes.hpp"
 #include "audio/AudioTypes.hpp"
 #include "gameplay/Autopilot.hpp"
+#include "gameplay/AssetManager.hpp"
 #include "gameplay/GameplayTypes.hpp"
+#include "gameplay/LevelManager.hpp"
 #include "gameplay/StateHash.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/MenusTypes.hpp"
@@ -30,6 +32,7 @@
 #include "platform/render/ControlBindings.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "platform/render/NullRenderer.hpp"
+#include "platform/render/SdlInput.hpp"
 #include "platform/services/AnalyticsSink.hpp"
 #include "platform/vehicle/VehicleTypes.hpp"
 
@@ -40,10 +43,15 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
+
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_keycode.h>
 
 #ifndef RR_VERSION
 #define RR_VERSION "0.0.0"
@@ -180,27 +188,57 @@ struct RunOptions {
   int winW = 1280, winH = 720;
 };
 
+// The longest run --seconds asks for (about 31 years), so its end fits the clock's microseconds.
+constexpr double kMaxRunSeconds = 1e9;
+
+// A flag's number check that refuses what its range test alone lets through (nan, inf, 1e300)
+// and says what the flag takes.
+CLI::Validator Number(double lo, double hi, std::string says) {
+  return CLI::Validator(
+      [lo, hi, says](std::string& text) -> std::string {
+        double v = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v < lo || v > hi) return says;
+        return {};
+      },
+      "NUMBER");
+}
+CLI::Validator WholeNumber(int64_t lo, int64_t hi, std::string says) {
+  return CLI::Validator(
+      [lo, hi, says](std::string& text) -> std::string {
+        int64_t v = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || p != text.data() + text.size() || v < lo || v > hi) return says;
+        return {};
+      },
+      "INT");
+}
+
 void AddOptions(CLI::App& cli, RunOptions& o) {
   cli.set_version_flag("--version", std::string("rigrun ") + RR_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window or sound, on the virtual clock");
   cli.add_option("--windowed", o.windowed, "Window size WxH (default 1280x720)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
   cli.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh when swapping");
-  cli.add_option("--fps", o.targetFps, "Target frame rate (0: as fast as vsync allows)")->check(CLI::Range(0, 1000));
+  cli.add_option("--fps", o.targetFps, "Target frame rate (0: as fast as vsync allows)")
+      ->check(WholeNumber(0, 1000, "must be a whole number from 0 to 1000"));
   cli.add_flag("--no-focus-pause", o.noFocusPause, "Keep running while the window does not have the focus");
   cli.add_flag("--no-sound", o.noSound, "Open no sound device");
   cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame at the end of the run (--seconds or --frames)");
   cli.add_option("--scene", o.scene, "Scene to start in (a name from assets/build.json)");
   cli.add_option("--level", o.level, "The selected level number (as if chosen in the level selection)")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--seconds", o.seconds, "Stop after this many seconds of (virtual) real time")->check(CLI::NonNegativeNumber);
-  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(1, INT32_MAX, "must be a whole number from 1"));
+  cli.add_option("--seconds", o.seconds, "Stop after this many seconds of (virtual) real time")
+      ->check(Number(0, kMaxRunSeconds, "must be a number of seconds from 0 to 1e9"));
+  cli.add_option("--frames", o.frames, "Stop after this many frames")
+      ->check(WholeNumber(0, INT32_MAX, "must be a whole number from 0 to 2147483647"));
   cli.add_option("--script", o.scriptFile, "Play a script of timed steps (see README)");
   cli.add_flag("--autopilot", o.autopilot, "Play the level hands-off: start it and drive the truck along its route");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, logs and screenshots");
   cli.add_option("--assets", o.assetsDir, "Assets folder (found next to the program by default)");
   cli.add_option("--seed", o.seed, "Seed of the random source");
-  cli.add_option("--frame-ms", o.frameMs, "Virtual frame step in milliseconds (headless)")->check(CLI::Range(0.1, 1000.0));
+  cli.add_option("--frame-ms", o.frameMs, "Virtual frame step in milliseconds (headless)")
+      ->check(Number(0.1, 1000.0, "must be a number of milliseconds from 0.1 to 1000"));
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
   cli.add_flag_callback("--verbose", [] { rr::Log::SetVerbose(true); }, "Show debug lines on standard error too (rigrun.log always has them)");
@@ -219,6 +257,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   } catch (const CLI::ParseError& e) {
     return Usage(e.what());
   }
+  // An empty folder name would silently mean the default folder.
+  if (cli.count("--data-dir") > 0 && o.dataDir.empty()) return Usage("--data-dir: must name a folder");
 
   for (const auto& text : o.setPrefs) {
     std::string why;
@@ -262,11 +302,34 @@ std::optional<int> ChooseScene(rr::World& world, std::string& scene) {
   return std::nullopt;
 }
 
-// Reads the script; false (the errors printed) when it cannot be read.
+// Every control the desktop front end reports: keys, mouse buttons, controller buttons and
+// the controller's sticks and triggers as buttons.
+const std::set<std::string, std::less<>>& DeviceControls() {
+  static const std::set<std::string, std::less<>> names = [] {
+    std::set<std::string, std::less<>> n = {"MouseLeft",    "MouseRight",     "MouseMiddle",    "PadStickLeft",
+                                            "PadStickRight", "PadStickUp",     "PadStickDown",   "PadLeftTrigger",
+                                            "PadRightTrigger"};
+    auto add = [&n](std::string name) {
+      if (!name.empty()) n.insert(std::move(name));
+    };
+    for (int k = 0; k < 128; ++k) add(rr::SdlInput::KeyName(k));
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) add(rr::SdlInput::KeyName(int(SDL_SCANCODE_TO_KEYCODE(sc))));
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) add(rr::SdlInput::PadButtonName(b));
+    return n;
+  }();
+  return names;
+}
+
+// Reads the script; false (the errors printed) when it cannot be read. A press or release
+// names a device control or an action of the controls table.
 bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::ScriptRunner>& runner) {
   rr::Script script;
   std::vector<std::string> errors;
-  if (!rr::Script::Load(file, script, errors)) {
+  rr::ScriptNames names;
+  names.isControl = [&world](std::string_view control) {
+    return DeviceControls().count(control) > 0 || !world.Input().KeysFor(control).empty();
+  };
+  if (!rr::Script::Load(file, script, errors, names)) {
     for (const auto& e : errors) std::fprintf(stderr, "rigrun: %s\n", e.c_str());
     return false;
   }
@@ -301,6 +364,27 @@ std::unique_ptr<rr::DesktopFrontEnd> OpenFrontEnd(rr::World& world, const RunOpt
   return frontEnd;
 }
 
+// The game's check of --level once the start scene has read its data: a stunts level is built
+// from the level table of the scene's LevelManager (records "stunts_level_N"), so N must be
+// one of them. Empty when it is, or when the scene builds no level from the table.
+std::string MissingLevel(rr::World& world, int level) {
+  LevelManager* manager = world.FindObjectOfType<LevelManager>(true);
+  if (!manager || manager->use_DefaultLevel || !manager->assetManager) return {};
+  const std::string selected = SavedProgress::GetString("modeSelected", "");
+  if (selected != "stunts") return {};  // other modes bring their level in the scene itself
+  const AssetManager& assets = *manager->assetManager;
+  if (!assets.assetDataScriptable) return {};
+  const std::string mode = manager->use_DefaultMode ? manager->currentMode : selected;
+  const std::string prefix = mode + "_level_";
+  std::string have;
+  for (const AssetData& d : assets.assetDataScriptable->assetData) {
+    if (d.key == prefix + std::to_string(level)) return {};
+    if (d.key.starts_with(prefix)) have += (have.empty() ? "" : ", ") + d.key.substr(prefix.size());
+  }
+  return fmt::format("--level {}: {} has no {} level {} (its levels: {})", level, assets.assetDataScriptable.Path(), mode,
+                     level, have.empty() ? "none" : have);
+}
+
 struct LoopResult {
   int exitCode = 0;
   int64_t frames = 0;
@@ -319,7 +403,7 @@ void RunFrames(rr::World& world, std::optional<rr::ScriptRunner>& runner, rr::De
       runner->BeforeFrame();
       if (runner->Failed()) {
         std::fprintf(stderr, "rigrun: %s\n", runner->Failure().c_str());
-        r.exitCode = 1;
+        r.exitCode = runner->BadLine() ? 2 : 1;
         break;
       }
       if (runner->QuitRequested()) break;
@@ -402,6 +486,8 @@ int App::Run(int argc, char** argv) {
   }
 
   if (!world.Scenes().LoadNow(o.scene)) return 2;
+  if (o.level > 0)
+    if (std::string why = MissingLevel(world, o.level); !why.empty()) return Usage(why);
   if (o.autopilot) {
     rr::SceneObject* pilot = world.CreateObject("Autopilot");
     pilot->KeepAcrossScenes();
