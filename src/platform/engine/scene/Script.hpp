@@ -1,7 +1,7 @@
 // A headless run's script: timed steps, one per line, run between frames.
 //
 //   # comment                      blank lines and comments are ignored
-//   wait SECONDS                   let SECONDS of real (virtual) time pass
+//   wait SECONDS                   let SECONDS (0 to 1e9) of real (virtual) time pass
 //   press CONTROL / release CONTROL   a key ("W", "Space") or a control action ("throttle")
 //   click PATH                     click a UI object at its place on screen (delivered, like
 //                                  a press, in the next frame: wait before expecting its effect)
