@@ -44,8 +44,10 @@ class Gauge : public Component {
 
 // `levels` objects, each the only child of the one before.
 std::string Nested(int levels, const std::string& innermost = R"({ "name": "N" })") {
-  std::string s = innermost;
-  for (int i = 1; i < levels; ++i) s = R"({ "name": "N", "children": [ )" + s + " ] }";
+  std::string s;
+  for (int i = 1; i < levels; ++i) s += R"({ "name": "N", "children": [ )";
+  s += innermost;
+  for (int i = 1; i < levels; ++i) s += " ] }";
   return s;
 }
 
