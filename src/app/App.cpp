@@ -50,8 +50,6 @@
 #include <optional>
 #include <set>
 
-#include <SDL2/SDL_gamecontroller.h>
-#include <SDL2/SDL_keycode.h>
 
 #ifndef RR_VERSION
 #define RR_VERSION "0.0.0"
@@ -302,24 +300,6 @@ std::optional<int> ChooseScene(rr::World& world, std::string& scene) {
   return std::nullopt;
 }
 
-// Every control the desktop front end reports: keys, mouse buttons, controller buttons and
-// the controller's sticks and triggers as buttons.
-const std::set<std::string, std::less<>>& DeviceControls() {
-  static const std::set<std::string, std::less<>> names = [] {
-    std::set<std::string, std::less<>> n = {"MouseLeft",    "MouseRight",     "MouseMiddle",    "PadStickLeft",
-                                            "PadStickRight", "PadStickUp",     "PadStickDown",   "PadLeftTrigger",
-                                            "PadRightTrigger"};
-    auto add = [&n](std::string name) {
-      if (!name.empty()) n.insert(std::move(name));
-    };
-    for (int k = 0; k < 128; ++k) add(rr::SdlInput::KeyName(k));
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) add(rr::SdlInput::KeyName(int(SDL_SCANCODE_TO_KEYCODE(sc))));
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) add(rr::SdlInput::PadButtonName(b));
-    return n;
-  }();
-  return names;
-}
-
 // Reads the script; false (the errors printed) when it cannot be read. A press or release
 // names a device control or an action of the controls table.
 bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::ScriptRunner>& runner) {
@@ -327,7 +307,7 @@ bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::Scr
   std::vector<std::string> errors;
   rr::ScriptNames names;
   names.isControl = [&world](std::string_view control) {
-    return DeviceControls().count(control) > 0 || !world.Input().KeysFor(control).empty();
+    return rr::SdlInput::ControlNames().count(control) > 0 || !world.Input().KeysFor(control).empty();
   };
   if (!rr::Script::Load(file, script, errors, names)) {
     for (const auto& e : errors) std::fprintf(stderr, "rigrun: %s\n", e.c_str());

@@ -97,6 +97,22 @@ std::string SdlInput::KeyName(int k) {
   }
 }
 
+const std::set<std::string, std::less<>>& SdlInput::ControlNames() {
+  static const std::set<std::string, std::less<>> names = [] {
+    std::set<std::string, std::less<>> n = {"MouseLeft",     "MouseRight", "MouseMiddle",  "PadStickLeft",
+                                            "PadStickRight", "PadStickUp", "PadStickDown", "PadLeftTrigger",
+                                            "PadRightTrigger"};
+    auto add = [&n](std::string name) {
+      if (!name.empty()) n.insert(std::move(name));
+    };
+    for (int k = 0; k < 128; ++k) add(KeyName(k));
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) add(KeyName(int(SDL_SCANCODE_TO_KEYCODE(sc))));
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) add(PadButtonName(b));
+    return n;
+  }();
+  return names;
+}
+
 std::string SdlInput::PadButtonName(int b) {
   switch (b) {
     case SDL_CONTROLLER_BUTTON_A: return "PadA";

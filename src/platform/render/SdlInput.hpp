@@ -14,6 +14,7 @@
 #include "platform/engine/core/Math.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 
 union SDL_Event;
@@ -42,6 +43,9 @@ class SdlInput {
   // The engine's name of an SDL key (empty for keys the game has no name for).
   static std::string KeyName(int sdlKeycode);
   static std::string PadButtonName(int sdlButton);
+  // Every control name this input reports: keys, mouse buttons, controller buttons, and the
+  // controller's sticks and triggers as buttons.
+  static const std::set<std::string, std::less<>>& ControlNames();
 
  private:
   void Open(int deviceIndex, World& world);
