@@ -48,7 +48,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <set>
 
 
 #ifndef RR_VERSION
