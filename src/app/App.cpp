@@ -3,22 +3,22 @@
 #include "app/App.hpp"
 
 #include "core/SavedProgress.hpp"
-#include "ads/AdsTypes.hpp"
-#include "audio/AudioTypes.hpp"
+#include "ads/RegisterAdsTypes.hpp"
+#include "audio/RegisterAudioTypes.hpp"
 #include "gameplay/Autopilot.hpp"
 #include "gameplay/AssetManager.hpp"
-#include "gameplay/GameplayTypes.hpp"
+#include "gameplay/RegisterGameplayTypes.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "gameplay/StateHash.hpp"
 #include "menus/LevelsUiManager.hpp"
-#include "menus/MenusTypes.hpp"
-#include "presentation/PresentationTypes.hpp"
-#include "vehicle/VehicleGameTypes.hpp"
-#include "world/WorldTypes.hpp"
+#include "menus/RegisterMenusTypes.hpp"
+#include "presentation/RegisterPresentationTypes.hpp"
+#include "vehicle/RegisterVehicleGameTypes.hpp"
+#include "world/RegisterWorldTypes.hpp"
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
-#include "platform/engine/motion/RegisterMotionTypes.hpp"
-#include "platform/engine/presentation/RegisterPresentationTypes.hpp"
-#include "platform/engine/ui/RegisterUiTypes.hpp"
+#include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
+#include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
+#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/scene/Script.hpp"
@@ -28,13 +28,13 @@
 #include "platform/engine/time/FrameTimeStats.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/physics/PhysicsTypes.hpp"
+#include "platform/physics/RegisterPhysicsTypes.hpp"
 #include "platform/render/ControlBindings.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "platform/render/NullRenderer.hpp"
 #include "platform/render/SdlInput.hpp"
 #include "platform/services/AnalyticsSink.hpp"
-#include "platform/vehicle/VehicleTypes.hpp"
+#include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -141,7 +141,7 @@ void App::RegisterAllTypes() {
   rr::RegisterEngineMotionTypes();
   rr::RegisterAudioModelTypes();
   rr::RegisterPhysicsTypes();
-  rr::RegisterVehicleTypes();
+  rr::RegisterVehicleKitTypes();
   // Lower subsystems first: their classes are the bases and collaborators of the later ones.
   RegisterAudioTypes();
   RegisterAdsTypes();

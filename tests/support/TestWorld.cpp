@@ -1,12 +1,12 @@
 #include "support/TestWorld.hpp"
 
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
-#include "platform/engine/motion/RegisterMotionTypes.hpp"
-#include "platform/engine/presentation/RegisterPresentationTypes.hpp"
-#include "platform/engine/ui/RegisterUiTypes.hpp"
-#include "platform/physics/PhysicsTypes.hpp"
+#include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
+#include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
+#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
+#include "platform/physics/RegisterPhysicsTypes.hpp"
 #include "platform/render/NullRenderer.hpp"
-#include "platform/vehicle/VehicleTypes.hpp"
+#include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/core/Statics.hpp"
 #include "platform/engine/ui/Text.hpp"
@@ -26,7 +26,7 @@ void RegisterEngineLayerTypes() {
   RegisterEngineMotionTypes();
   RegisterAudioModelTypes();
   RegisterPhysicsTypes();
-  RegisterVehicleTypes();
+  RegisterVehicleKitTypes();
 }
 
 void InstallEngineLayerSystems(World& world) {

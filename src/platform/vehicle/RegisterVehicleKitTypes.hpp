@@ -2,5 +2,5 @@
 #pragma once
 
 namespace rr {
-void RegisterVehicleTypes();
+void RegisterVehicleKitTypes();
 }

@@ -1,4 +1,4 @@
-#include "gameplay/GameplayTypes.hpp"
+#include "gameplay/RegisterGameplayTypes.hpp"
 
 #include "gameplay/AssetDataScriptable.hpp"
 #include "gameplay/AssetManager.hpp"

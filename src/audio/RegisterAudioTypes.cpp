@@ -1,4 +1,4 @@
-#include "audio/AudioTypes.hpp"
+#include "audio/RegisterAudioTypes.hpp"
 
 #include "audio/AudioManager.hpp"
 #include "audio/AudiosDataScriptable.hpp"

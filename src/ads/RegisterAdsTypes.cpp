@@ -1,4 +1,4 @@
-#include "ads/AdsTypes.hpp"
+#include "ads/RegisterAdsTypes.hpp"
 
 #include "ads/AdsManager.hpp"
 #include "ads/InternetCheck.hpp"

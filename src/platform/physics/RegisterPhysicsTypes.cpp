@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsTypes.hpp"
+#include "platform/physics/RegisterPhysicsTypes.hpp"
 
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -1,4 +1,4 @@
-#include "menus/MenusTypes.hpp"
+#include "menus/RegisterMenusTypes.hpp"
 
 #include "menus/DialogBoxManager.hpp"
 #include "menus/GlobalValues.hpp"

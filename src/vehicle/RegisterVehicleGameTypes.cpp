@@ -1,4 +1,4 @@
-#include "vehicle/VehicleGameTypes.hpp"
+#include "vehicle/RegisterVehicleGameTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "vehicle/BoosterEffect.hpp"

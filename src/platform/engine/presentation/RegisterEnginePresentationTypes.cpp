@@ -1,4 +1,4 @@
-#include "platform/engine/presentation/RegisterPresentationTypes.hpp"
+#include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/Camera.hpp"

@@ -1,4 +1,4 @@
-#include "platform/vehicle/VehicleTypes.hpp"
+#include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 
 #include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/EngineSound.hpp"
@@ -9,7 +9,7 @@
 
 namespace rr {
 
-void RegisterVehicleTypes() {
+void RegisterVehicleKitTypes() {
   auto& r = TypeRegistry::Instance();
   r.Add<Wheel>("Wheel");
   r.Add<VehicleController>("VehicleController");

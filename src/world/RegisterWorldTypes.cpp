@@ -1,4 +1,4 @@
-#include "world/WorldTypes.hpp"
+#include "world/RegisterWorldTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "world/VehicleOpponentManager.hpp"

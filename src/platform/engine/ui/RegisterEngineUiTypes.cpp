@@ -1,4 +1,4 @@
-#include "platform/engine/ui/RegisterUiTypes.hpp"
+#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/ui/Button.hpp"

@@ -1,4 +1,4 @@
-#include "platform/engine/motion/RegisterMotionTypes.hpp"
+#include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/motion/Animator.hpp"

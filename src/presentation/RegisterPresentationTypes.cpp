@@ -1,4 +1,4 @@
-#include "presentation/PresentationTypes.hpp"
+#include "presentation/RegisterPresentationTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "presentation/ImageCycler.hpp"
