@@ -4,13 +4,13 @@
 //   loading a 1,000-object scene (read, validate, create) vs nlohmann's parse of the same text;
 //   unloading a scene of 16,000 and 80,000 objects, and destroying 16,000 objects one by one.
 #include "app/App.hpp"
-#include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
-#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/core/World.hpp"
+#include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/scene/SceneLoader.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
-#include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Routine.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -11,9 +11,9 @@
 // "Settled": the crates have come to rest and sleep; "Awake": they are kept awake while resting.
 #include "app/App.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -75,7 +75,8 @@ std::unique_ptr<Bare> CopyToBareWorld(rr::StepWorld& from) {
     if (const btRigidBody* rb = btRigidBody::upcast(src)) {
       btVector3 inertia = rb->getLocalInertia();
       btScalar mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
-      btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()), inertia);
+      btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()),
+                                                  inertia);
       auto copy = std::make_unique<btRigidBody>(ci);
       copy->setWorldTransform(rb->getWorldTransform());
       copy->setInterpolationWorldTransform(rb->getWorldTransform());
@@ -103,9 +104,9 @@ std::unique_ptr<Bare> CopyToBareWorld(rr::StepWorld& from) {
       copy->forceActivationState(src->getActivationState());
       // Bullet's own default filtering: scenery never pairs with scenery.
       const bool staticObject = src->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT;
-      b->world.addCollisionObject(copy.get(), staticObject ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
-                                  staticObject ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
-                                               : btBroadphaseProxy::AllFilter);
+      b->world.addCollisionObject(
+          copy.get(), staticObject ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
+          staticObject ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter : btBroadphaseProxy::AllFilter);
       b->objects.push_back(std::move(copy));
     }
   }
@@ -163,7 +164,8 @@ void SetCratesAwake(Track& t, bool awake) {
     if (btRigidBody* rb = btRigidBody::upcast(o); rb && rb->getInvMass() > 0 && rb->getMass() < 100)
       rb->forceActivationState(awake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   };
-  for (int i = 0; i < t.physics->Bullet().getNumCollisionObjects(); ++i) apply(t.physics->Bullet().getCollisionObjectArray()[i]);
+  for (int i = 0; i < t.physics->Bullet().getNumCollisionObjects(); ++i)
+    apply(t.physics->Bullet().getCollisionObjectArray()[i]);
   for (auto& o : t.bare->objects) apply(o.get());
   // Let both settle into the state: asleep again takes the sleep delay.
   for (int i = 0; i < 150; ++i) {

@@ -16,11 +16,11 @@
 #include "core/SavedProgress.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
-#include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/SkySettings.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 
 #include <benchmark/benchmark.h>
@@ -148,16 +148,16 @@ int main(int argc, char** argv) {
   bool clicked = false;
   if (rr::SceneObject* button = world->Find(click)) clicked = rr::UiEventSystem::Of(*world).ClickObject(*button, why);
   world->Advance(3.0);
-  std::printf("scene %s (level %d%s) at 1280x720 on %s\n", scene.c_str(), level, clicked ? (", clicked " + click).c_str() : "",
-              frontEnd->Window().RendererName().c_str());
+  std::printf("scene %s (level %d%s) at 1280x720 on %s\n", scene.c_str(), level,
+              clicked ? (", clicked " + click).c_str() : "", frontEnd->Window().RendererName().c_str());
 
   benchmark::RegisterBenchmark("BareLoop", BareLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RenderScene", RenderScene)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("FullFrame", FullFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Lookups", Lookups)->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("fps: bare loop %.0f, scene %.0f, full frame %.0f; scene / bare loop = %.3f\n", bareFps, sceneFps, fullFps,
-              bareFps > 0 ? sceneFps / bareFps : 0.0);
+  std::printf("fps: bare loop %.0f, scene %.0f, full frame %.0f; scene / bare loop = %.3f\n", bareFps, sceneFps,
+              fullFps, bareFps > 0 ? sceneFps / bareFps : 0.0);
   frontEnd.reset();
   world.reset();
   benchmark::Shutdown();

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/time/Routine.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/time/Routine.hpp"
 
 #include <string>
 

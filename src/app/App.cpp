@@ -2,32 +2,29 @@
 // time, so a run's outcome depends only on the build, the data, the seed and the script.
 #include "app/App.hpp"
 
-#include "core/SavedProgress.hpp"
 #include "ads/RegisterAdsTypes.hpp"
 #include "audio/RegisterAudioTypes.hpp"
-#include "gameplay/Autopilot.hpp"
+#include "core/SavedProgress.hpp"
 #include "gameplay/AssetManager.hpp"
-#include "gameplay/RegisterGameplayTypes.hpp"
+#include "gameplay/Autopilot.hpp"
 #include "gameplay/LevelManager.hpp"
+#include "gameplay/RegisterGameplayTypes.hpp"
 #include "gameplay/StateHash.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/RegisterMenusTypes.hpp"
-#include "presentation/RegisterPresentationTypes.hpp"
-#include "vehicle/RegisterVehicleGameTypes.hpp"
-#include "world/RegisterWorldTypes.hpp"
+#include "platform/audio/SdlMixerBackend.hpp"
+#include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
 #include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
-#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
-#include "platform/engine/core/Log.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/scene/Script.hpp"
 #include "platform/engine/scene/ScriptRunner.hpp"
-#include "platform/engine/ui/UiEventSystem.hpp"
-#include "platform/engine/core/World.hpp"
 #include "platform/engine/time/FrameTimeStats.hpp"
-#include "platform/audio/SdlMixerBackend.hpp"
-#include "platform/audio/SynthClipLibrary.hpp"
+#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/physics/RegisterPhysicsTypes.hpp"
 #include "platform/render/ControlBindings.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
@@ -35,9 +32,12 @@
 #include "platform/render/SdlInput.hpp"
 #include "platform/services/AnalyticsSink.hpp"
 #include "platform/vehicle/RegisterVehicleKitTypes.hpp"
+#include "presentation/RegisterPresentationTypes.hpp"
+#include "vehicle/RegisterVehicleGameTypes.hpp"
+#include "world/RegisterWorldTypes.hpp"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -48,7 +48,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-
 
 #ifndef RR_VERSION
 #define RR_VERSION "0.0.0"
@@ -221,7 +220,8 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
       ->check(WholeNumber(0, 1000, "must be a whole number from 0 to 1000"));
   cli.add_flag("--no-focus-pause", o.noFocusPause, "Keep running while the window does not have the focus");
   cli.add_flag("--no-sound", o.noSound, "Open no sound device");
-  cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame at the end of the run (--seconds or --frames)");
+  cli.add_option("--screenshot", o.screenshotFile,
+                 "Write a PNG of the last frame at the end of the run (--seconds or --frames)");
   cli.add_option("--scene", o.scene, "Scene to start in (a name from assets/build.json)");
   cli.add_option("--level", o.level, "The selected level number (as if chosen in the level selection)")
       ->check(WholeNumber(1, INT32_MAX, "must be a whole number from 1"));
@@ -238,7 +238,9 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
       ->check(Number(0.1, 1000.0, "must be a number of milliseconds from 0.1 to 1000"));
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
-  cli.add_flag_callback("--verbose", [] { rr::Log::SetVerbose(true); }, "Show debug lines on standard error too (rigrun.log always has them)");
+  cli.add_flag_callback(
+      "--verbose", [] { rr::Log::SetVerbose(true); },
+      "Show debug lines on standard error too (rigrun.log always has them)");
 }
 
 // Parses and checks the command line; the exit status when the run ends here.
@@ -314,7 +316,9 @@ bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::Scr
   }
   runner.emplace(world, std::move(script));
   // A scripted click goes through the UI's hit test at the object's place on screen.
-  runner->click = [&world](rr::SceneObject& o, std::string& why) { return rr::UiEventSystem::Of(world).ClickObject(o, why); };
+  runner->click = [&world](rr::SceneObject& o, std::string& why) {
+    return rr::UiEventSystem::Of(world).ClickObject(o, why);
+  };
   return true;
 }
 
@@ -339,7 +343,8 @@ std::unique_ptr<rr::DesktopFrontEnd> OpenFrontEnd(rr::World& world, const RunOpt
   }
   rr::DesktopFrontEnd* fe = frontEnd.get();
   if (audio) fe->onHalt = [audio](bool halted) { audio->SetDevicePaused(halted); };
-  if (runner) runner->screenshot = [fe](const std::string& path, std::string& reason) { return fe->Screenshot(path, reason); };
+  if (runner)
+    runner->screenshot = [fe](const std::string& path, std::string& reason) { return fe->Screenshot(path, reason); };
   return frontEnd;
 }
 
@@ -360,8 +365,8 @@ std::string MissingLevel(rr::World& world, int level) {
     if (d.key == prefix + std::to_string(level)) return {};
     if (d.key.starts_with(prefix)) have += (have.empty() ? "" : ", ") + d.key.substr(prefix.size());
   }
-  return fmt::format("--level {}: {} has no {} level {} (its levels: {})", level, assets.assetDataScriptable.Path(), mode,
-                     level, have.empty() ? "none" : have);
+  return fmt::format("--level {}: {} has no {} level {} (its levels: {})", level, assets.assetDataScriptable.Path(),
+                     mode, level, have.empty() ? "none" : have);
 }
 
 struct LoopResult {
@@ -479,7 +484,8 @@ int App::Run(int argc, char** argv) {
   // A bare headless run lasts 10 s; an autopilot run until its level is over, at most 10 minutes
   // (a script given with it only adds inputs along the way, it does not end the run). A window
   // stays open until the player closes it.
-  if (o.headless && maxFrames < 0 && endUs < 0 && (!runner || o.autopilot)) endUs = o.autopilot ? 600'000'000 : 10'000'000;
+  if (o.headless && maxFrames < 0 && endUs < 0 && (!runner || o.autopilot))
+    endUs = o.autopilot ? 600'000'000 : 10'000'000;
 
   LoopResult result;
   RunFrames(world, runner, frontEnd.get(), maxFrames, endUs, result);

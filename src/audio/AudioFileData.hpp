@@ -2,10 +2,10 @@
 // how its player is set up. A volume of 0 leaves the player at full volume.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <string>
 

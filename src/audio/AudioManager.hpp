@@ -13,11 +13,11 @@
 // registers and removes its object when it starts.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/audio/AudioMixer.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <string>
 #include <vector>

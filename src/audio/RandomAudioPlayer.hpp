@@ -3,12 +3,12 @@
 // on its own object.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/time/Routine.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/time/Routine.hpp"
 
 class RandomAudioPlayer : public rr::Component {
  public:

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "audio/AudiosDataScriptable.hpp"
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/time/Routine.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/time/Routine.hpp"
 
 #include <string>
 #include <vector>

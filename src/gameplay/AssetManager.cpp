@@ -34,6 +34,7 @@ bool AssetManager::HasKey(const std::string& key) {
 
 void AssetManager::Reflect(rr::TypeBuilder<AssetManager>& t) {
   t.Field("assetDataScriptable", &AssetManager::assetDataScriptable)
-      .OpFn("InstantiateAssetByKey", +[](AssetManager& m, std::string key) { m.InstantiateAssetByKey(key); })
+      .OpFn(
+          "InstantiateAssetByKey", +[](AssetManager& m, std::string key) { m.InstantiateAssetByKey(key); })
       .Op("HasKey", &AssetManager::HasKey);
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "gameplay/AssetDataScriptable.hpp"
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <string>
 

@@ -3,13 +3,13 @@
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "gameplay/TaskManager.hpp"
-#include "platform/engine/ui/Button.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/ui/RichText.hpp"
 #include "platform/engine/core/SceneObject.hpp"
-#include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/RichText.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 
@@ -162,10 +162,8 @@ void Autopilot::TakeTheWheel(LevelManager& lm) {
   driver->cornerSpeed = cornerSpeed;
   driver->ClearChaseTarget();
   driver_ = driver;
-  if (driver->route.empty())
-    rr::Log::Warn("Autopilot: the level has no route; {} stays where it is", truck.Path());
-  else
-    rr::Log::Info("Autopilot: driving {} along {} route points", truck.Path(), driver->route.size());
+  if (driver->route.empty()) rr::Log::Warn("Autopilot: the level has no route; {} stays where it is", truck.Path());
+  else rr::Log::Info("Autopilot: driving {} along {} route points", truck.Path(), driver->route.size());
   phase_ = Phase::Driving;
   timer_ = 0;
 }

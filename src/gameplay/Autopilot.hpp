@@ -31,12 +31,12 @@ class LevelManager;
 
 class Autopilot : public rr::Component {
  public:
-  float readTime = 1;        // seconds of real time the objectives stay up before the press
-  float cruiseSpeed = 72;    // km/h on the straights
-  float cornerSpeed = 25;    // km/h through sharp turns
+  float readTime = 1;      // seconds of real time the objectives stay up before the press
+  float cruiseSpeed = 72;  // km/h on the straights
+  float cornerSpeed = 25;  // km/h through sharp turns
   bool quitWhenOver = false;
-  float quitDelay = 1;       // seconds of real time after the end panel shows
-  float planBraking = 3;     // m/s^2 the speed plan brakes with ahead of turns and the end
+  float quitDelay = 1;    // seconds of real time after the end panel shows
+  float planBraking = 3;  // m/s^2 the speed plan brakes with ahead of turns and the end
 
   enum class Phase { WaitingForObjectives, Starting, Driving, Over };
   Phase CurrentPhase() const { return phase_; }
@@ -52,8 +52,8 @@ class Autopilot : public rr::Component {
   // low enough to brake at `braking` m/s^2 to `corner` at each point ahead where the line
   // turns by 45 degrees or more (between the two, in proportion from 15 degrees), and to 0 at
   // the last point. Distances and turns are measured on the ground plane.
-  static float PlannedSpeed(const std::vector<rr::Vec3>& route, size_t next, rr::Vec3 here, float cruise,
-                            float corner, float braking);
+  static float PlannedSpeed(const std::vector<rr::Vec3>& route, size_t next, rr::Vec3 here, float cruise, float corner,
+                            float braking);
 
   static void Reflect(rr::TypeBuilder<Autopilot>& t);
 

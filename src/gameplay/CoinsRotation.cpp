@@ -1,7 +1,7 @@
 #include "gameplay/CoinsRotation.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 void CoinsRotation::Update() {
   rr::Transform& tr = GetTransform();

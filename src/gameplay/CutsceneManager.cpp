@@ -4,11 +4,11 @@
 #include "audio/AudioManager.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "menus/GlobalValues.hpp"
-#include "platform/engine/ui/Button.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Button.hpp"
 
 namespace {
 

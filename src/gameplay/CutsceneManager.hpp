@@ -14,8 +14,8 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Event.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
-#include "platform/engine/motion/TimelinePlayer.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/motion/TimelinePlayer.hpp"
 
 #include <functional>
 

@@ -37,7 +37,8 @@ void Level::ShowCutscene() {
     return;
   }
   // Without a cutscene to end, nothing would ever show the objectives: go straight to them.
-  if (showCutScene) rr::Log::Warn("{}: the level has a cutscene but no cutscene manager; showing its objectives", Owner().Path());
+  if (showCutScene)
+    rr::Log::Warn("{}: the level has a cutscene but no cutscene manager; showing its objectives", Owner().Path());
   if (!levelManager) return;
   if (cutsceneManager) cutsceneManager->OnCutsceneEnd();
   ShowObjectives();

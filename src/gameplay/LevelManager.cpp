@@ -22,20 +22,20 @@
 #include "menus/LevelsUiManager.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/audio/AudioSystem.hpp"
-#include "platform/engine/ui/Button.hpp"
-#include "platform/engine/time/Clock.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/presentation/MinimapController.hpp"
-#include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/core/Random.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
-#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/TweenAnimation.hpp"
 #include "platform/engine/motion/Tweens.hpp"
+#include "platform/engine/presentation/MinimapController.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiParticleEmitter.hpp"
-#include "platform/engine/core/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/services/ProgressionAnalytics.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
@@ -63,9 +63,7 @@ void StopCrowd() {
   if (AudioManager::instance) AudioManager::instance->StopAllCrowdSounds();
 }
 
-MusicManager* Music() {
-  return AudioManager::instance ? AudioManager::instance->musicManager.Get() : nullptr;
-}
+MusicManager* Music() { return AudioManager::instance ? AudioManager::instance->musicManager.Get() : nullptr; }
 
 void SetActive(const rr::Ref<rr::SceneObject>& o, bool on) {
   if (o) o->SetActive(on);

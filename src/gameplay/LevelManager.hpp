@@ -19,11 +19,11 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/Ref.hpp"
-#include "platform/engine/time/Routine.hpp"
 #include "platform/engine/core/Statics.hpp"
-#include "platform/engine/time/Task.hpp"
-#include "platform/engine/scene/Template.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/Template.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/time/Task.hpp"
 #include "vehicle/LevelHost.hpp"
 
 #include <string>

@@ -25,6 +25,8 @@ void OpponentLevel::ShowObjectives() {
 }
 
 void OpponentLevel::Reflect(rr::TypeBuilder<OpponentLevel>& t) {
-  t.Base<Level>().Field("taskManager", &OpponentLevel::taskManager).Field("opponentManager", &OpponentLevel::opponentManager)
+  t.Base<Level>()
+      .Field("taskManager", &OpponentLevel::taskManager)
+      .Field("opponentManager", &OpponentLevel::opponentManager)
       .Required("taskManager");
 }

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/time/Routine.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/ui/UiParticleEmitter.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"

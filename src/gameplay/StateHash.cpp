@@ -1,9 +1,9 @@
 #include "gameplay/StateHash.hpp"
 
-#include "platform/engine/scene/KeyValueStore.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/KeyValueStore.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 #include <fmt/format.h>

@@ -8,8 +8,7 @@
 
 class TaskItem : public ITask {
  public:
-  TaskItem(std::string id, std::string name, std::string description, int target, int triggered,
-           bool completed);
+  TaskItem(std::string id, std::string name, std::string description, int target, int triggered, bool completed);
 
   const std::string& ID() const override { return ID_; }
   const std::string& Name() const override { return Name_; }

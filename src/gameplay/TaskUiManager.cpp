@@ -2,8 +2,8 @@
 
 #include "gameplay/TaskManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
-#include "platform/engine/motion/Tweens.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/motion/Tweens.hpp"
 
 #include <fmt/format.h>
 
@@ -55,7 +55,8 @@ void TaskUiManager::UpdateTaskUI(const std::string& TaskId, const std::string& s
   const bool done = first->taskTriggered >= first->targetValue;
   for (TaskUi& ui : tasksUi) {
     if (ui.taskId != TaskId) continue;
-    if (ui.taskDetailsText) ui.taskDetailsText->text = fmt::format("<color=grey>{0}</color>: {1}", ui.taskIndex, statement);
+    if (ui.taskDetailsText)
+      ui.taskDetailsText->text = fmt::format("<color=grey>{0}</color>: {1}", ui.taskIndex, statement);
     if (done && ui.taskStatusImage && taskStatusSprites.size() > 1) ui.taskStatusImage->SetSprite(taskStatusSprites[1]);
   }
 }

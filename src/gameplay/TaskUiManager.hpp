@@ -7,14 +7,14 @@
 
 #include "gameplay/ITask.hpp"
 #include "gameplay/TaskDetails.hpp"
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/core/Math.hpp"
-#include "platform/engine/presentation/Sprite.hpp"
-#include "platform/engine/scene/Template.hpp"
-#include "platform/engine/ui/Text.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/Sprite.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/scene/Template.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/Text.hpp"
 
 #include <string>
 #include <vector>

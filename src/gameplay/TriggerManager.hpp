@@ -48,7 +48,7 @@ class TriggerManager : public rr::Component {
   rr::SceneEvent onEnterEvent;
   rr::SceneEvent onStayEvent;
   rr::SceneEvent onExitEvent;
-  rr::SceneEvent beforeDestroyEvent;  // never raised
+  rr::SceneEvent beforeDestroyEvent;             // never raised
   rr::Ref<DestructionEffect> destructionEffect;  // the prop on this object, taken at start
   bool hasEnter = false;
   bool hasStay = false;

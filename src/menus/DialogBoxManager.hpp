@@ -5,9 +5,9 @@
 
 #include "menus/DialogButton.hpp"
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/scene/Template.hpp"
 #include "platform/engine/ui/Text.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <functional>
 #include <string>

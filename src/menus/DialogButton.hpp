@@ -1,9 +1,9 @@
 // One button of the confirmation dialog: the button and its caption.
 #pragma once
 
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/Text.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 
 struct DialogButton {
   rr::Ref<rr::Button> Button;

@@ -5,8 +5,8 @@
 
 #include "menus/PanelManager.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/time/Routine.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/time/Routine.hpp"
 #include "presentation/TextEffects.hpp"
 
 #include <string>

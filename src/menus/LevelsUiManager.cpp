@@ -3,9 +3,9 @@
 // manager does.
 #include "menus/LevelsUiManager.hpp"
 
-#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/services/ProgressionAnalytics.hpp"
 #include "presentation/LoadingManager.hpp"
 

@@ -1,8 +1,8 @@
 #include "presentation/ImageCycler.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/Math.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 void ImageCycler::OnStart() { StartRoutine(Cycle()); }
 

@@ -2,12 +2,12 @@
 // fade in, hold 1 s, for as long as the component lives.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/ui/Image.hpp"
-#include "platform/engine/time/Routine.hpp"
-#include "platform/engine/presentation/Sprite.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/Sprite.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/ui/Image.hpp"
 
 #include <vector>
 

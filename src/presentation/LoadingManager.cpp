@@ -1,11 +1,11 @@
 #include "presentation/LoadingManager.hpp"
 
 #include "audio/AudioManager.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/Math.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
 #include "presentation/LoadingScreen.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Math.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 #include <fmt/format.h>
 

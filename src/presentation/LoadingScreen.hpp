@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/ui/Image.hpp"
-#include "platform/engine/time/Routine.hpp"
-#include "platform/engine/ui/Text.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/Text.hpp"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/time/Routine.hpp"
 #include "platform/engine/ui/Text.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 
 #include <string>
 #include <vector>

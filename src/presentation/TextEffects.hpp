@@ -9,9 +9,9 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/time/Routine.hpp"
 #include "platform/engine/ui/Text.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 #include "presentation/TextPieces.hpp"
 
 #include <array>

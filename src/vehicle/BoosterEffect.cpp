@@ -2,10 +2,10 @@
 
 #include "audio/AudioManager.hpp"
 #include "audio/SFXManager.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 namespace {
@@ -54,7 +54,11 @@ void BoosterEffect::Booster() {
 rr::Routine BoosterEffect::ApplyBoost(rr::Ref<rr::VehicleController> controller) {
   rr::Log::Info("ApplyBoost");
   if (!controller) co_return;
-  BoostRestore restore{this, controller, vehicleCamera, controller->maxEngineTorque, controller->speed,
+  BoostRestore restore{this,
+                       controller,
+                       vehicleCamera,
+                       controller->maxEngineTorque,
+                       controller->speed,
                        vehicleCamera ? vehicleCamera->targetFieldOfView : 0.0f};
 
   controller->maxEngineTorque = restore.torque * boostMultiplier;

@@ -1,11 +1,11 @@
 #include "vehicle/VehicleBoosterEffect.hpp"
 
 #include "audio/AudioManager.hpp"
-#include "platform/engine/presentation/Camera.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "vehicle/LevelHost.hpp"
 
@@ -212,7 +212,8 @@ void VehicleBoosterEffect::Reflect(rr::TypeBuilder<VehicleBoosterEffect>& t) {
       .Field("isNOSActive", &VehicleBoosterEffect::isNOSActive)
       .Field("isOnCooldown", &VehicleBoosterEffect::isOnCooldown)
       .Field("fovChanged", &VehicleBoosterEffect::fovChanged)
-      .OpFn("TriggerBoost", +[](VehicleBoosterEffect& b, float force) { b.TriggerBoost(force); })
+      .OpFn(
+          "TriggerBoost", +[](VehicleBoosterEffect& b, float force) { b.TriggerBoost(force); })
       .Op("TriggerFOVChange", &VehicleBoosterEffect::TriggerFOVChange)
       .Op("Nos", &VehicleBoosterEffect::Nos);
 }

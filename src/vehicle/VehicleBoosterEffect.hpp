@@ -25,10 +25,10 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/time/Routine.hpp"
 #include "platform/engine/time/Task.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 

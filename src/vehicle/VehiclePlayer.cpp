@@ -1,9 +1,9 @@
 #include "vehicle/VehiclePlayer.hpp"
 
 #include "audio/AudioManager.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/vehicle/AIDriver.hpp"
 #include "vehicle/LevelHost.hpp"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kSpinTurn = 360;        // degrees
+constexpr float kSpinTurn = 360;  // degrees
 constexpr float kSettledAngularDrag = 2;
 
 // Keeps the controller switched off for as long as a spin's frame lives; it comes back on when

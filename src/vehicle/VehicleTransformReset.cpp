@@ -1,21 +1,21 @@
 #include "vehicle/VehicleTransformReset.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 #include <cmath>
 
 namespace {
 
-constexpr float kLowSpeed = 1;          // km/h
+constexpr float kLowSpeed = 1;  // km/h
 constexpr float kThrottle = 0.1f;
 constexpr float kHighRPM = 3000;
 constexpr float kSpinningRPM = 100;
-constexpr float kUprightDot = 0.7f;     // cos of about 45.6°
-constexpr float kResetLift = 2;         // metres
-constexpr float kFlatHeading = 0.01f;   // squared length of a heading too short to use
+constexpr float kUprightDot = 0.7f;    // cos of about 45.6°
+constexpr float kResetLift = 2;        // metres
+constexpr float kFlatHeading = 0.01f;  // squared length of a heading too short to use
 
 const char* TrueFalse(bool v) { return v ? "True" : "False"; }
 

@@ -22,12 +22,12 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/core/Math.hpp"
-#include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
-#include "platform/engine/time/Task.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/ParticleSystem.hpp"
+#include "platform/engine/time/Task.hpp"
+#include "platform/engine/ui/Image.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 #include <string>

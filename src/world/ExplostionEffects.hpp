@@ -6,12 +6,12 @@
 // animators, hand the bodies over to physics, swap the renderers' material (a burnt look).
 #pragma once
 
-#include "platform/engine/motion/Animator.hpp"
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/motion/Animator.hpp"
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 #include <vector>

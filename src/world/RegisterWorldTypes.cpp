@@ -1,9 +1,9 @@
 #include "world/RegisterWorldTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
-#include "world/VehicleOpponentManager.hpp"
 #include "world/DestructionEffect.hpp"
 #include "world/ExplostionEffects.hpp"
+#include "world/VehicleOpponentManager.hpp"
 
 void RegisterWorldTypes() {
   auto& r = rr::TypeRegistry::Instance();

@@ -35,10 +35,12 @@ int ErrorLine(const std::string& error, const std::string& file) {
 
 void CheckParse(bool ok, const Script& script, const std::vector<std::string>& errors, const std::string& file,
                 int lines) {
-  if (ok != errors.empty()) Fail(ok ? "a script that parsed reported errors" : "a script that failed reported no error");
+  if (ok != errors.empty())
+    Fail(ok ? "a script that parsed reported errors" : "a script that failed reported no error");
   int last = 0;
   for (const ScriptStep& step : script.steps) {
-    if (step.line < 1 || step.line > lines) Fail("a step names line " + std::to_string(step.line) + " of " + std::to_string(lines));
+    if (step.line < 1 || step.line > lines)
+      Fail("a step names line " + std::to_string(step.line) + " of " + std::to_string(lines));
     if (step.line <= last) Fail("steps out of line order");
     last = step.line;
   }

@@ -18,7 +18,8 @@ namespace {
 // Every value as "key kind text", in key order.
 std::vector<std::string> Contents(const KeyValueStore& store) {
   std::vector<std::string> out;
-  for (const auto& [key, value] : store.All()) out.push_back(key + " " + StoreKindName(value.kind) + " " + value.ToText());
+  for (const auto& [key, value] : store.All())
+    out.push_back(key + " " + StoreKindName(value.kind) + " " + value.ToText());
   return out;
 }
 
@@ -45,14 +46,16 @@ void StoreInput(const uint8_t* data, size_t size) {
     KeyValueStore store(path);
     for (const auto& [key, value] : store.All()) {
       const std::optional<StoreValue> found = store.Find(key);
-      if (!found || found->kind != value.kind || found->ToText() != value.ToText()) Fail("a value read at open cannot be found: " + key);
+      if (!found || found->kind != value.kind || found->ToText() != value.ToText())
+        Fail("a value read at open cannot be found: " + key);
       if (value.kind == StoreKind::String && store.GetString(key) != std::get<std::string>(value.value))
         Fail("a string read at open reads back differently: " + key);
     }
     store.SetInt("fuzz.int", 7);
     store.SetFloat("fuzz.float", 0.5f);
     store.SetString("fuzz.string", "seven");
-    if (store.GetInt("fuzz.int") != 7 || store.GetFloat("fuzz.float") != 0.5f || store.GetString("fuzz.string") != "seven")
+    if (store.GetInt("fuzz.int") != 7 || store.GetFloat("fuzz.float") != 0.5f ||
+        store.GetString("fuzz.string") != "seven")
       Fail("a value just written reads back differently");
     store.Save();
     store.WaitForSave();

@@ -1,16 +1,16 @@
 // The desktop front end's handling of the window's events, fed as SDL events on the offscreen
 // driver: minimising suspends and restoring resumes the application, losing the focus halts the
 // frame loop (and tells the audio) without touching the time scale, F12 writes a screenshot
-// into the data folder, F1 opens the inspector, F11 and Alt+Enter switch fullscreen, and a click on an open drop-down's list picks
-// the option under it. Without vsync the frames are capped at the display's rate and never run
-// more than two ahead of the GL.
+// into the data folder, F1 opens the inspector, F11 and Alt+Enter switch fullscreen, and a click on an open drop-down's
+// list picks the option under it. Without vsync the frames are capped at the display's rate and never run more than two
+// ahead of the GL.
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
-#include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
 #include "platform/engine/ui/Image.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "support/TestWorld.hpp"

@@ -18,10 +18,10 @@
 #include "core/SavedProgress.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "platform/engine/presentation/Camera.hpp"
-#include "platform/engine/ui/Canvas.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
@@ -65,12 +65,17 @@ struct Box {
 };
 
 Box Clamp(Box b, const Image8& img) {
-  return {std::clamp(b.x0, 0, img.width), std::clamp(b.y0, 0, img.height), std::clamp(b.x1, 0, img.width), std::clamp(b.y1, 0, img.height)};
+  return {std::clamp(b.x0, 0, img.width), std::clamp(b.y0, 0, img.height), std::clamp(b.x1, 0, img.width),
+          std::clamp(b.y1, 0, img.height)};
 }
 
-Box ToBox(const Rect& r) { return {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.xMax())), int(std::ceil(r.yMax()))}; }
+Box ToBox(const Rect& r) {
+  return {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.xMax())), int(std::ceil(r.yMax()))};
+}
 
-bool Overlap(const Box& a, const Box& b) { return a.Area() > 0 && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+bool Overlap(const Box& a, const Box& b) {
+  return a.Area() > 0 && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 Color Mean(const Image8& img, Box b) {
   b = Clamp(b, img);
@@ -87,7 +92,9 @@ bool Differs(const Image8& a, const Image8& b, int x, int y, int threshold = 24)
   return false;
 }
 
-float Dist(Color a, Color b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+float Dist(Color a, Color b) {
+  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
 
 // Distance from c to the segment between a and b in RGB.
 float DistToSegment(Color c, Color a, Color b) {
@@ -263,8 +270,9 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
       ++skyTried;
       Color c = Mean(shown, b);
       if (DistToSegment(c, sky.horizon, sky.zenith) < 0.12f) ++skyOk;
-      else std::printf("sky sample at %d,%d: %.3f %.3f %.3f, sky from %.3f %.3f %.3f to %.3f %.3f %.3f\n", x, row, c.r, c.g,
-                       c.b, sky.horizon.r, sky.horizon.g, sky.horizon.b, sky.zenith.r, sky.zenith.g, sky.zenith.b);
+      else
+        std::printf("sky sample at %d,%d: %.3f %.3f %.3f, sky from %.3f %.3f %.3f to %.3f %.3f %.3f\n", x, row, c.r,
+                    c.g, c.b, sky.horizon.r, sky.horizon.g, sky.horizon.b, sky.zenith.r, sky.zenith.g, sky.zenith.b);
     }
   }
   ASSERT_GE(skyTried, 4) << "the UI covers the sky";
@@ -272,7 +280,8 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
 
   // 5. The health bar: green where it is full, red beyond, where the bar stands in the world.
   Vec3 barAt = bar->transform.Position();
-  Color full = Mean(shown, Around(*cam, barAt + Vec3{-0.5f, 0, 0}, 2)), empty = Mean(shown, Around(*cam, barAt + Vec3{0.6f, 0, 0}, 2));
+  Color full = Mean(shown, Around(*cam, barAt + Vec3{-0.5f, 0, 0}, 2)),
+        empty = Mean(shown, Around(*cam, barAt + Vec3{0.6f, 0, 0}, 2));
   EXPECT_GT(full.g, full.r + 0.4f) << "the bar's filled part is not green";
   EXPECT_GT(empty.r, empty.g + 0.4f) << "the bar's empty part is not red";
 

@@ -1,17 +1,17 @@
 #include "support/TestWorld.hpp"
 
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
+#include "platform/engine/core/Statics.hpp"
 #include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
 #include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
-#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
-#include "platform/physics/RegisterPhysicsTypes.hpp"
-#include "platform/render/NullRenderer.hpp"
-#include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
-#include "platform/engine/core/Statics.hpp"
+#include "platform/engine/ui/RegisterEngineUiTypes.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/TextField.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/physics/RegisterPhysicsTypes.hpp"
+#include "platform/render/NullRenderer.hpp"
+#include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -53,7 +53,8 @@ class TestWorld {
     return o->AddComponent<T>();
   }
   // Loads a scene from JSON text; false with the errors in `errors` (and the log) otherwise.
-  bool LoadScene(std::string_view json, std::vector<std::string>* errors = nullptr, const std::string& name = "test.json");
+  bool LoadScene(std::string_view json, std::vector<std::string>* errors = nullptr,
+                 const std::string& name = "test.json");
   SceneObject* Find(std::string_view path) { return world_->Find(path, true); }
   // Writes a file under the temp dir's assets folder (when realAssets is false).
   void WriteAsset(const std::string& relPath, std::string_view text);

@@ -47,7 +47,8 @@ struct OnePole {
 // A resonant band-pass (two-pole state-variable filter).
 struct BandPass {
   float f, q, low = 0, band = 0;
-  BandPass(float fc, float res, int rate) : f(2 * std::sin(kTau * 0.5f * std::min(fc, float(rate) * 0.2f) / float(rate))), q(1 / res) {}
+  BandPass(float fc, float res, int rate)
+      : f(2 * std::sin(kTau * 0.5f * std::min(fc, float(rate) * 0.2f) / float(rate))), q(1 / res) {}
   float Run(float x) {
     low += f * band;
     float high = x - low - q * band;
@@ -91,7 +92,8 @@ void FoldLoop(Buffer& b, size_t length) {
 
 // A diesel's firing note: a stack of harmonics over the firing frequency `f0(t)`, with a
 // rough, breathy layer that pulses with each firing.
-void EngineTone(Buffer& b, int rate, const std::function<float(float)>& f0, const std::function<float(float)>& level, uint32_t seed) {
+void EngineTone(Buffer& b, int rate, const std::function<float(float)>& f0, const std::function<float(float)>& level,
+                uint32_t seed) {
   Noise n(seed);
   OnePole body(380, rate), air(1400, rate);
   float ph = 0;
@@ -100,7 +102,8 @@ void EngineTone(Buffer& b, int rate, const std::function<float(float)>& f0, cons
     float f = f0(t);
     ph += f / float(rate);
     float s = 0;
-    for (int k = 1; k <= 10; ++k) s += std::sin(kTau * ph * float(k) + float(k * k) * 0.7f) / float(k) * (k == 2 ? 1.4f : 1.0f);
+    for (int k = 1; k <= 10; ++k)
+      s += std::sin(kTau * ph * float(k) + float(k * k) * 0.7f) / float(k) * (k == 2 ? 1.4f : 1.0f);
     float pulse = std::pow(0.5f + 0.5f * std::cos(kTau * ph), 6.0f);
     float rough = air.Low(n.Next()) * (0.35f + 1.4f * pulse);
     b[i] += level(t) * (body.Low(s * (0.7f + 0.6f * pulse)) * 1.6f + rough * 0.5f);
@@ -120,7 +123,8 @@ Buffer Click(int rate, float len, float freq, float body) {
 }
 
 float Bell(float f, float t) {
-  return std::sin(kTau * f * t) * Env(t, 0.002f, 0.28f) + 0.45f * std::sin(kTau * f * 2.76f * t) * Env(t, 0.001f, 0.09f) +
+  return std::sin(kTau * f * t) * Env(t, 0.002f, 0.28f) +
+         0.45f * std::sin(kTau * f * 2.76f * t) * Env(t, 0.001f, 0.09f) +
          0.2f * std::sin(kTau * f * 5.4f * t) * Env(t, 0.001f, 0.04f);
 }
 
@@ -135,7 +139,8 @@ Buffer Beeps(int rate, float len, float freq, const std::vector<float>& starts, 
   for (float at : starts)
     AddAt(b, rate, at, beepLen, true, [&](float t) {
       float gate = std::min({1.0f, t / 0.004f, (beepLen - t) / 0.01f});
-      return gate * (0.6f * Square(freq * t) * 0.5f + 0.5f * std::sin(kTau * freq * t) + 0.25f * std::sin(kTau * freq * 2 * t));
+      return gate * (0.6f * Square(freq * t) * 0.5f + 0.5f * std::sin(kTau * freq * t) +
+                     0.25f * std::sin(kTau * freq * 2 * t));
     });
   OnePole lp(5000, rate);
   for (float& v : b) v = lp.Low(v);
@@ -150,7 +155,8 @@ Buffer Brass(int rate, float len, const std::vector<std::tuple<float, float, flo
     AddAt(b, rate, at, std::min(dur + 0.3f, len - at), false, [f, dur, lp](float t) mutable {
       float vib = 1 + 0.006f * std::sin(kTau * 5.5f * t) * std::min(1.0f, t * 2);
       float ph = f * vib * t;
-      float env = std::min(1.0f, t / 0.03f) * (t < dur ? 1.0f - 0.25f * t / std::max(dur, 0.01f) : std::exp(-(t - dur) / 0.08f) * 0.75f);
+      float env = std::min(1.0f, t / 0.03f) *
+                  (t < dur ? 1.0f - 0.25f * t / std::max(dur, 0.01f) : std::exp(-(t - dur) / 0.08f) * 0.75f);
       return lp.Low(Saw(ph) * 0.6f + Saw(ph * 1.004f) * 0.4f) * env;
     });
   }
@@ -181,8 +187,10 @@ Buffer Crash(int rate, float len) {
   for (size_t i = 0; i < b.size(); ++i) {
     float t = float(i) / float(rate);
     float metal = 0;
-    for (int k = 0; k < 5; ++k) metal += std::sin(kTau * partials[k] * t + float(k)) * Env(t, 0.001f, 0.22f / float(k + 1)) / float(k + 1);
-    b[i] = hp.High(n.Next()) * Env(t, 0.001f, 0.09f) * 1.2f + metal * 0.7f + std::sin(kTau * 70 * t) * Env(t, 0.002f, 0.08f);
+    for (int k = 0; k < 5; ++k)
+      metal += std::sin(kTau * partials[k] * t + float(k)) * Env(t, 0.001f, 0.22f / float(k + 1)) / float(k + 1);
+    b[i] = hp.High(n.Next()) * Env(t, 0.001f, 0.09f) * 1.2f + metal * 0.7f +
+           std::sin(kTau * 70 * t) * Env(t, 0.002f, 0.08f);
   }
   return b;
 }
@@ -237,15 +245,15 @@ Buffer Claps(int rate, float len) {
 struct Tune {
   float bpm;
   int bars;
-  int root;                     // MIDI note of the key
+  int root;  // MIDI note of the key
   bool minor;
   std::vector<int> progression;  // scale degrees (0-based), one chord per `barsPerChord`
   int barsPerChord;
-  uint16_t kick, snare, hat;    // 16-step masks, bit 15 = first step
-  uint16_t bass;                 // steps where the bass plays
-  int leadRate;                  // lead notes per bar (0 = none)
-  float drums;                   // drum level
-  float pad;                     // pad level
+  uint16_t kick, snare, hat;  // 16-step masks, bit 15 = first step
+  uint16_t bass;              // steps where the bass plays
+  int leadRate;               // lead notes per bar (0 = none)
+  float drums;                // drum level
+  float pad;                  // pad level
   uint32_t seed;
 };
 
@@ -268,7 +276,9 @@ Buffer Music(int rate, const Tune& tn, float len) {
     const int chordDegree = tn.progression[size_t((bar / tn.barsPerChord) % int(tn.progression.size()))];
     const float d = tn.drums;
     if (tn.kick & bit)
-      AddAt(b, rate, at, 0.3f, true, [d](float t) { return std::sin(kTau * (45 + 75 * std::exp(-t / 0.03f)) * t) * Env(t, 0.001f, 0.13f) * 0.95f * d; });
+      AddAt(b, rate, at, 0.3f, true, [d](float t) {
+        return std::sin(kTau * (45 + 75 * std::exp(-t / 0.03f)) * t) * Env(t, 0.001f, 0.13f) * 0.95f * d;
+      });
     if (tn.snare & bit) {
       Noise n(uint32_t(s + 11));
       BandPass bp(1900, 1.2f, rate);
@@ -279,7 +289,8 @@ Buffer Music(int rate, const Tune& tn, float len) {
     if (tn.hat & bit) {
       Noise n(uint32_t(s + 5000));
       OnePole hp(7000, rate);
-      AddAt(b, rate, at, 0.06f, true, [=](float t) mutable { return hp.High(n.Next()) * Env(t, 0.0005f, 0.018f) * 0.35f * d; });
+      AddAt(b, rate, at, 0.06f, true,
+            [=](float t) mutable { return hp.High(n.Next()) * Env(t, 0.0005f, 0.018f) * 0.35f * d; });
     }
     if (tn.bass & bit) {
       int note = ScaleNote(tn, chordDegree) - 24 + ((inBar % 8 == 6) ? 7 : 0);
@@ -298,7 +309,8 @@ Buffer Music(int rate, const Tune& tn, float len) {
       float dur = step * float(16 / tn.leadRate) * 0.9f;
       OnePole lp(3200, rate);
       AddAt(b, rate, at, dur + 0.15f, true, [=](float t) mutable {
-        float env = std::min(1.0f, t / 0.005f) * (t < dur ? std::exp(-t / 0.35f) : std::exp(-dur / 0.35f) * std::exp(-(t - dur) / 0.04f));
+        float env = std::min(1.0f, t / 0.005f) *
+                    (t < dur ? std::exp(-t / 0.35f) : std::exp(-dur / 0.35f) * std::exp(-(t - dur) / 0.04f));
         return lp.Low(Square(f * t) * 0.5f + Tri(f * 2 * t) * 0.3f) * env * 0.28f;
       });
     }
@@ -346,7 +358,9 @@ struct Recipe {
 
 uint32_t Seed(const SynthRecipe& r, std::string_view name) { return uint32_t(r.Value(name)); }
 
-Buffer ClickRecipe(const SynthRecipe& r, int rate, float len, bool&) { return Click(rate, len, r.Value("hz"), r.Value("decay")); }
+Buffer ClickRecipe(const SynthRecipe& r, int rate, float len, bool&) {
+  return Click(rate, len, r.Value("hz"), r.Value("decay"));
+}
 
 // A tone gliding down, a short blip.
 Buffer GlideRecipe(const SynthRecipe& r, int rate, float len, bool&) {
@@ -396,8 +410,11 @@ Buffer BrassRecipe(const SynthRecipe& r, int rate, float len, bool&) {
 Buffer EngineRecipe(const SynthRecipe& r, int rate, float len, bool& foldLoop) {
   foldLoop = true;
   Buffer b(size_t((len + r.Value("tail")) * float(rate)));
-  const float hz = r.Value("hz"), wobble = r.Value("wobble"), wobbleRate = r.Value("wobbleRate"), gain = r.Value("gain");
-  EngineTone(b, rate, [=](float t) { return hz + wobble * std::sin(kTau * wobbleRate * t); }, [=](float) { return gain; }, Seed(r, "seed"));
+  const float hz = r.Value("hz"), wobble = r.Value("wobble"), wobbleRate = r.Value("wobbleRate"),
+              gain = r.Value("gain");
+  EngineTone(
+      b, rate, [=](float t) { return hz + wobble * std::sin(kTau * wobbleRate * t); }, [=](float) { return gain; },
+      Seed(r, "seed"));
   return b;
 }
 
@@ -417,8 +434,12 @@ Buffer EngineStartRecipe(const SynthRecipe& r, int rate, float len, bool&) {
   const float blipHz = r.Value("blipHz"), blipAt = r.Value("blipAt"), blipWidth = r.Value("blipWidth");
   const float ramp = r.Value("ramp"), gain = r.Value("gain");
   Buffer e(n);
-  EngineTone(e, rate, [=](float t) { return t < catchAt ? crankHz : idleHz + blipHz * std::exp(-(t - blipAt) * (t - blipAt) / blipWidth); },
-             [=](float t) { return t < catchAt ? 0.0f : std::min(1.0f, (t - catchAt) / ramp) * gain; }, Seed(r, "seed"));
+  EngineTone(
+      e, rate,
+      [=](float t) {
+        return t < catchAt ? crankHz : idleHz + blipHz * std::exp(-(t - blipAt) * (t - blipAt) / blipWidth);
+      },
+      [=](float t) { return t < catchAt ? 0.0f : std::min(1.0f, (t - catchAt) / ramp) * gain; }, Seed(r, "seed"));
   for (size_t i = 0; i < n; ++i) b[i] += e[i];
   return b;
 }
@@ -426,11 +447,18 @@ Buffer EngineStartRecipe(const SynthRecipe& r, int rate, float len, bool&) {
 // Revving up over `riseTime`, then settling back.
 Buffer EngineRevRecipe(const SynthRecipe& r, int rate, float len, bool&) {
   const size_t n = size_t(len * float(rate));
-  const float from = r.Value("fromHz"), rise = r.Value("riseHz"), riseTime = r.Value("riseTime"), curve = r.Value("riseCurve");
+  const float from = r.Value("fromHz"), rise = r.Value("riseHz"), riseTime = r.Value("riseTime"),
+              curve = r.Value("riseCurve");
   const float drop = r.Value("dropHz"), settle = r.Value("settleTime"), top = from + rise;
   Buffer b(n);
-  EngineTone(b, rate, [=](float t) { return t < riseTime ? from + rise * std::pow(t / riseTime, curve) : top - drop * std::min(1.0f, (t - riseTime) / settle); },
-             [=](float t) { return (0.7f + 0.3f * std::min(1.0f, t / riseTime)) * std::min(1.0f, t / 0.02f); }, Seed(r, "seed"));
+  EngineTone(
+      b, rate,
+      [=](float t) {
+        return t < riseTime ? from + rise * std::pow(t / riseTime, curve)
+                            : top - drop * std::min(1.0f, (t - riseTime) / settle);
+      },
+      [=](float t) { return (0.7f + 0.3f * std::min(1.0f, t / riseTime)) * std::min(1.0f, t / 0.02f); },
+      Seed(r, "seed"));
   return b;
 }
 
@@ -449,7 +477,8 @@ Buffer RiserRecipe(const SynthRecipe& r, int rate, float len, bool&) {
     ph2 += f * 1.01f / float(rate);
     float trem = 0.6f + 0.4f * std::sin(kTau * tremolo * t);
     float sparkle = nz.Next() > 0.996f ? 0.6f : 0.0f;
-    b[i] = (std::sin(kTau * ph1) + Tri(ph2) * 0.5f) * trem * std::min(1.0f, t / 0.05f) * std::min(1.0f, (len - t) / 0.25f) * 0.6f +
+    b[i] = (std::sin(kTau * ph1) + Tri(ph2) * 0.5f) * trem * std::min(1.0f, t / 0.05f) *
+               std::min(1.0f, (len - t) / 0.25f) * 0.6f +
            sparkle * std::sin(kTau * sparkleHz * t);
   }
   return b;
@@ -542,43 +571,65 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
   const SynthSetting seed = Whole("seed", 0, float(kMaxSeed)), tail = Num("tail", 0, 2);
   static const std::map<std::string, Recipe, std::less<>> recipes = {
       {"click", {{Num("hz", 1, kHz), Num("decay", kSmall, 10)}, ClickRecipe}},
-      {"glide", {{Num("fromHz", 0, kHz), Num("dropHz", -kHz, kHz), Num("glide", kSmall, 60), Num("decay", kSmall, 10)}, GlideRecipe}},
+      {"glide",
+       {{Num("fromHz", 0, kHz), Num("dropHz", -kHz, kHz), Num("glide", kSmall, 60), Num("decay", kSmall, 10)},
+        GlideRecipe}},
       {"chime", {{NoteRows("notes", 2, kMaxSeconds + kHz)}, ChimeRecipe}},
       {"counter",
-       {{Num("until", 0, 60), Num("step", 0.01f, 10), Num("quicken", 0, 10), Whole("quickenSteps", 0, 1000), Num("hz", 0, kHz),
-         Num("rise", -1000, 1000), Num("dingAt", 0, kMaxSeconds), Num("dingHz", 0, kHz)},
+       {{Num("until", 0, 60), Num("step", 0.01f, 10), Num("quicken", 0, 10), Whole("quickenSteps", 0, 1000),
+         Num("hz", 0, kHz), Num("rise", -1000, 1000), Num("dingAt", 0, kMaxSeconds), Num("dingHz", 0, kHz)},
         CounterRecipe}},
-      {"beeps", {{Num("hz", 0, kHz), {"starts", Type::List, -kMaxSeconds, kMaxSeconds}, Num("beepLength", kSmall, 60)}, BeepsRecipe}},
+      {"beeps",
+       {{Num("hz", 0, kHz), {"starts", Type::List, -kMaxSeconds, kMaxSeconds}, Num("beepLength", kSmall, 60)},
+        BeepsRecipe}},
       {"brass", {{NoteRows("notes", 3, kMaxSeconds)}, BrassRecipe}},
-      {"explosion", {{seed}, [](const SynthRecipe& r, int rate, float len, bool&) { return Explosion(rate, len, Seed(r, "seed")); }}},
+      {"explosion",
+       {{seed},
+        [](const SynthRecipe& r, int rate, float len, bool&) { return Explosion(rate, len, Seed(r, "seed")); }}},
       {"crash", {{}, [](const SynthRecipe&, int rate, float len, bool&) { return Crash(rate, len); }}},
       {"crowd", {{}, [](const SynthRecipe&, int rate, float len, bool&) { return Crowd(rate, len); }}},
       {"claps", {{}, [](const SynthRecipe&, int rate, float len, bool&) { return Claps(rate, len); }}},
       {"engine",
-       {{Num("hz", 0, 1000), Num("wobble", 0, 1000), Num("wobbleRate", 0, 100), Num("gain", 0, 10), seed, tail}, EngineRecipe}},
+       {{Num("hz", 0, 1000), Num("wobble", 0, 1000), Num("wobbleRate", 0, 100), Num("gain", 0, 10), seed, tail},
+        EngineRecipe}},
       {"engine start",
-       {{Num("crankLength", 0, kMaxSeconds), Num("crankRate", 0, 100), Whole("crankSeed", 0, float(kMaxSeed)), Num("catchAt", 0, kMaxSeconds),
-         Num("crankHz", 0, 1000), Num("idleHz", 0, 1000), Num("blipHz", 0, 1000), Num("blipAt", 0, kMaxSeconds), Num("blipWidth", kSmall, 100),
-         Num("ramp", kSmall, 60), Num("gain", 0, 10), seed},
+       {{Num("crankLength", 0, kMaxSeconds), Num("crankRate", 0, 100), Whole("crankSeed", 0, float(kMaxSeed)),
+         Num("catchAt", 0, kMaxSeconds), Num("crankHz", 0, 1000), Num("idleHz", 0, 1000), Num("blipHz", 0, 1000),
+         Num("blipAt", 0, kMaxSeconds), Num("blipWidth", kSmall, 100), Num("ramp", kSmall, 60), Num("gain", 0, 10),
+         seed},
         EngineStartRecipe}},
       {"engine rev",
-       {{Num("fromHz", 0, 1000), Num("riseHz", -1000, 1000), Num("riseTime", kSmall, 60), Num("riseCurve", 0, 10), Num("dropHz", -1000, 1000),
-         Num("settleTime", kSmall, 60), seed},
+       {{Num("fromHz", 0, 1000), Num("riseHz", -1000, 1000), Num("riseTime", kSmall, 60), Num("riseCurve", 0, 10),
+         Num("dropHz", -1000, 1000), Num("settleTime", kSmall, 60), seed},
         EngineRevRecipe}},
       {"riser",
-       {{Num("fromHz", 0, kHz), Num("ratio", kSmall, 100), Num("riseTime", kSmall, 60), Num("tremolo", 0, 100), Num("sparkleHz", 0, kHz), seed},
+       {{Num("fromHz", 0, kHz), Num("ratio", kSmall, 100), Num("riseTime", kSmall, 60), Num("tremolo", 0, 100),
+         Num("sparkleHz", 0, kHz), seed},
         RiserRecipe}},
       {"roar",
-       {{Num("topHz", 0, kHz), Num("sweepHz", 0, kHz), Num("sweepRate", 0, 100), Num("bottomHz", 0, kHz), Num("rumbleHz", 0, 1000),
-         Num("rumbleCut", 0, kHz), seed, tail},
+       {{Num("topHz", 0, kHz), Num("sweepHz", 0, kHz), Num("sweepRate", 0, 100), Num("bottomHz", 0, kHz),
+         Num("rumbleHz", 0, 1000), Num("rumbleCut", 0, kHz), seed, tail},
         RoarRecipe}},
       {"hiss", {{Num("cutHz", 0, kHz), Num("flutterRate", 0, 100), seed, tail}, HissRecipe}},
       {"wind",
-       {{Num("gain", 0, 10), seed, tail, Opt(Whole("chirps", 0, 1000), 0), Opt(Whole("chirpSeed", 0, float(kMaxSeed)), 0)}, WindRecipe}},
+       {{Num("gain", 0, 10), seed, tail, Opt(Whole("chirps", 0, 1000), 0),
+         Opt(Whole("chirpSeed", 0, float(kMaxSeed)), 0)},
+        WindRecipe}},
       {"music",
-       {{Num("bpm", 20, 400), Whole("bars", 1, 64), Whole("root", 12, 108), {"minor", Type::Flag},
-         {"progression", Type::List, -14, 14, true}, Whole("barsPerChord", 1, 64), {"kick", Type::Steps}, {"snare", Type::Steps},
-         {"hat", Type::Steps}, {"bass", Type::Steps}, Whole("leadRate", 0, 16), Num("drums", 0, 10), Num("pad", 0, 10), seed},
+       {{Num("bpm", 20, 400),
+         Whole("bars", 1, 64),
+         Whole("root", 12, 108),
+         {"minor", Type::Flag},
+         {"progression", Type::List, -14, 14, true},
+         Whole("barsPerChord", 1, 64),
+         {"kick", Type::Steps},
+         {"snare", Type::Steps},
+         {"hat", Type::Steps},
+         {"bass", Type::Steps},
+         Whole("leadRate", 0, 16),
+         Num("drums", 0, 10),
+         Num("pad", 0, 10),
+         seed},
         MusicRecipe}},
   };
   return recipes;
@@ -627,7 +678,8 @@ std::shared_ptr<const Pcm> ClipSynth::Make(const SynthClipInfo& clip, int rate) 
   pcm->rate = rate;
   pcm->loops = clip.loops;
   pcm->samples.resize(frames);
-  for (size_t i = 0; i < frames; ++i) pcm->samples[i] = int16_t(std::lround(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
+  for (size_t i = 0; i < frames; ++i)
+    pcm->samples[i] = int16_t(std::lround(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
   return pcm;
 }
 

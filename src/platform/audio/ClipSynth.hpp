@@ -46,11 +46,11 @@ struct SynthSetting {
   enum class Type { Number, Flag, Steps, Rows, List };
   std::string name;
   Type type = Type::Number;
-  float min = 0, max = 0;    // allowed range of numbers, and of every value in rows and lists
-  bool whole = false;        // numbers must be whole
-  int columns = 0;           // Rows: numbers per row
+  float min = 0, max = 0;  // allowed range of numbers, and of every value in rows and lists
+  bool whole = false;      // numbers must be whole
+  int columns = 0;         // Rows: numbers per row
   bool optional = false;
-  float fallback = 0;        // the value of an optional number that is not given
+  float fallback = 0;  // the value of an optional number that is not given
 };
 
 struct SynthClipInfo;

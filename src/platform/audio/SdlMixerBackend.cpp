@@ -1,13 +1,13 @@
 #include "platform/audio/SdlMixerBackend.hpp"
 
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/audio/AudioSystem.hpp"
-#include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -117,7 +117,8 @@ std::shared_ptr<const Pcm> SdlMixerBackend::SamplesOf(const AudioClip& clip) {
     auto full = world_.Assets().Resolve(clip.file);
     Mix_Chunk* chunk = full ? Mix_LoadWAV(full->c_str()) : nullptr;
     if (!chunk) {
-      Log::Warn("Audio clip {}: cannot play {} ({})", clip.Name(), clip.file, full ? Mix_GetError() : "outside the assets folder");
+      Log::Warn("Audio clip {}: cannot play {} ({})", clip.Name(), clip.file,
+                full ? Mix_GetError() : "outside the assets folder");
       failedFiles_[clip.file] = true;
       return nullptr;
     }

@@ -66,8 +66,8 @@ class SdlMixerBackend : public WorldSystem {
   struct Voice {
     std::mutex mutex;
     std::shared_ptr<const Pcm> pcm;
-    double pos = 0;    // in the clip's frames
-    double step = 1;   // clip frames per device frame at pitch 1
+    double pos = 0;   // in the clip's frames
+    double step = 1;  // clip frames per device frame at pitch 1
     float pitch = 1;
     bool loop = false;
     bool active = false;

@@ -56,8 +56,9 @@ void ReadSound(const json& j, const std::string& where, SynthRecipe& out, std::v
   const std::vector<SynthSetting>* settings =
       kind != j.end() && kind->is_string() ? ClipSynth::SettingsOf(kind->get<std::string>()) : nullptr;
   if (!settings) {
-    errors.push_back(where + "/kind: " + (kind != j.end() && kind->is_string() ? "no recipe \"" + kind->get<std::string>() + "\""
-                                                                               : std::string("expected the recipe's kind")));
+    errors.push_back(where + "/kind: " +
+                     (kind != j.end() && kind->is_string() ? "no recipe \"" + kind->get<std::string>() + "\""
+                                                           : std::string("expected the recipe's kind")));
     return;
   }
   out.kind = kind->get<std::string>();
@@ -67,31 +68,23 @@ void ReadSound(const json& j, const std::string& where, SynthRecipe& out, std::v
     const std::string at = where + "/" + s.name;
     const auto v = j.find(s.name);
     if (v == j.end()) {
-      if (s.optional)
-        out.values[s.name] = s.fallback;
-      else
-        errors.push_back(at + ": missing");
+      if (s.optional) out.values[s.name] = s.fallback;
+      else errors.push_back(at + ": missing");
       continue;
     }
     switch (s.type) {
       case Type::Number:
-        if (!InRange(*v, s))
-          errors.push_back(at + ": expected " + Range(s));
-        else
-          out.values[s.name] = v->get<float>();
+        if (!InRange(*v, s)) errors.push_back(at + ": expected " + Range(s));
+        else out.values[s.name] = v->get<float>();
         break;
       case Type::Flag:
-        if (!v->is_boolean())
-          errors.push_back(at + ": expected true or false");
-        else
-          out.values[s.name] = v->get<bool>() ? 1.0f : 0.0f;
+        if (!v->is_boolean()) errors.push_back(at + ": expected true or false");
+        else out.values[s.name] = v->get<bool>() ? 1.0f : 0.0f;
         break;
       case Type::Steps: {
         float mask = 0;
-        if (!Steps(*v, mask))
-          errors.push_back(at + ": expected 16 steps, each x (a hit) or . (a rest)");
-        else
-          out.values[s.name] = mask;
+        if (!Steps(*v, mask)) errors.push_back(at + ": expected 16 steps, each x (a hit) or . (a rest)");
+        else out.values[s.name] = mask;
         break;
       }
       case Type::List: {
@@ -101,10 +94,8 @@ void ReadSound(const json& j, const std::string& where, SynthRecipe& out, std::v
         }
         std::vector<float> list;
         for (size_t i = 0; i < v->size(); ++i) {
-          if (!InRange((*v)[i], s))
-            errors.push_back(at + "/" + std::to_string(i) + ": expected " + Range(s));
-          else
-            list.push_back((*v)[i].get<float>());
+          if (!InRange((*v)[i], s)) errors.push_back(at + "/" + std::to_string(i) + ": expected " + Range(s));
+          else list.push_back((*v)[i].get<float>());
         }
         out.rows[s.name] = {list};
         break;
@@ -124,10 +115,8 @@ void ReadSound(const json& j, const std::string& where, SynthRecipe& out, std::v
           }
           std::vector<float> values;
           for (size_t k = 0; k < row.size(); ++k) {
-            if (!InRange(row[k], s))
-              errors.push_back(rowAt + "/" + std::to_string(k) + ": expected " + Range(s));
-            else
-              values.push_back(row[k].get<float>());
+            if (!InRange(row[k], s)) errors.push_back(rowAt + "/" + std::to_string(k) + ": expected " + Range(s));
+            else values.push_back(row[k].get<float>());
           }
           rows.push_back(std::move(values));
         }
@@ -136,7 +125,8 @@ void ReadSound(const json& j, const std::string& where, SynthRecipe& out, std::v
     }
   }
   for (const auto& [key, value] : j.items())
-    if (!known.count(key)) errors.push_back(where + "/" + key + ": the recipe \"" + out.kind + "\" has no setting \"" + key + "\"");
+    if (!known.count(key))
+      errors.push_back(where + "/" + key + ": the recipe \"" + out.kind + "\" has no setting \"" + key + "\"");
 }
 
 void ReadClip(const json& j, const std::string& where, SynthClipInfo& clip, std::vector<std::string>& errors) {
@@ -150,25 +140,19 @@ void ReadClip(const json& j, const std::string& where, SynthClipInfo& clip, std:
   const auto name = j.find("name");
   if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
     errors.push_back(where + "/name: expected the clip's name");
-  else
-    clip.name = name->get<std::string>();
+  else clip.name = name->get<std::string>();
   if (const auto loops = j.find("loops"); loops != j.end()) {
-    if (!loops->is_boolean())
-      errors.push_back(where + "/loops: expected true or false");
-    else
-      clip.loops = loops->get<bool>();
+    if (!loops->is_boolean()) errors.push_back(where + "/loops: expected true or false");
+    else clip.loops = loops->get<bool>();
   }
   if (const auto playlist = j.find("playlist"); playlist != j.end()) {
-    if (!playlist->is_string())
-      errors.push_back(where + "/playlist: expected the playlist's name");
-    else
-      clip.playlist = playlist->get<std::string>();
+    if (!playlist->is_string()) errors.push_back(where + "/playlist: expected the playlist's name");
+    else clip.playlist = playlist->get<std::string>();
   }
   if (const auto level = j.find("level"); level != j.end()) {
     if (!level->is_number() || level->get<double>() <= 0 || level->get<double>() > 1)
       errors.push_back(where + "/level: expected a loudness above 0, at most 1");
-    else
-      clip.level = level->get<float>();
+    else clip.level = level->get<float>();
   }
   const auto sound = j.find("sound");
   if (sound == j.end()) {
@@ -212,7 +196,8 @@ bool SynthClipLibrary::Parse(std::string_view text, const std::string& file, std
     const std::string where = file + ": /clips/" + std::to_string(i);
     SynthClipInfo clip;
     ReadClip(list[i], where, clip, errors);
-    if (!clip.name.empty() && !names.insert(clip.name).second) errors.push_back(where + "/name: \"" + clip.name + "\" is in the table twice");
+    if (!clip.name.empty() && !names.insert(clip.name).second)
+      errors.push_back(where + "/name: \"" + clip.name + "\" is in the table twice");
     out.push_back(std::move(clip));
   }
   if (errors.size() != before) return false;

@@ -46,7 +46,7 @@ class Collider : public Component {
   std::vector<Vec3> vertices;  // mesh, in the object's space
   std::vector<int> triangles;  // mesh, three vertex indices per triangle
   float friction = 0.6f;
-  float restitution = 0;       // 0: no bounce, 1: full bounce
+  float restitution = 0;  // 0: no bounce, 1: full bounce
 
   Collider();
   ~Collider() override;
@@ -76,11 +76,11 @@ class Collider : public Component {
   friend class ContactTracker;
 
   PhysicsWorld* world_ = nullptr;
-  uint64_t serial_ = 0;             // creation order in the physics world
-  uint64_t objectKey_ = 0;          // lowest serial of the physics components on its object
-  RigidBody* body_ = nullptr;       // bound body (set when it joins)
-  bool registered_ = false;         // enabled and known to the physics world
-  bool pending_ = false;            // waits to join
+  uint64_t serial_ = 0;        // creation order in the physics world
+  uint64_t objectKey_ = 0;     // lowest serial of the physics components on its object
+  RigidBody* body_ = nullptr;  // bound body (set when it joins)
+  bool registered_ = false;    // enabled and known to the physics world
+  bool pending_ = false;       // waits to join
   bool inSimulation_ = false;
   // Static colliders and zones are objects of their own; solid colliders of a body are parts
   // of the body's shape (the body owns those).
@@ -89,9 +89,9 @@ class Collider : public Component {
   // Where a zone of a body sits relative to the body.
   Vec3 zoneOffset_{};
   Quat zoneRotation_{};
-  uint64_t syncedVersion_ = 0;       // chain version (up to its body) the simulation last took
+  uint64_t syncedVersion_ = 0;  // chain version (up to its body) the simulation last took
   Vec3 builtScale_{1, 1, 1};
-  bool zone_ = false;                // built as a zone
+  bool zone_ = false;  // built as a zone
   uint8_t warned_ = 0;
 };
 

@@ -20,9 +20,9 @@ struct Contact {
   RigidBody* body = nullptr;        // the rigid body the other collider belongs to, or null
   Collider* ownCollider = nullptr;  // this side's collider
   RigidBody* ownBody = nullptr;     // the rigid body it belongs to, or null
-  Vec3 point{};   // a contact point in world space
-  Vec3 normal{};  // at that point, pointing from the other collider towards this one
-  bool atImpact = false;  // an enter: velocities are those from before the step resolved the hit
+  Vec3 point{};                     // a contact point in world space
+  Vec3 normal{};                    // at that point, pointing from the other collider towards this one
+  bool atImpact = false;            // an enter: velocities are those from before the step resolved the hit
 
   const std::string& Tag() const { return object->Tag(); }
   // This side's velocity minus the other side's, in metres per second: on enter the speed of

@@ -50,7 +50,8 @@ void ContactTracker::Started(btPersistentManifold* const& manifold) {
 void ContactTracker::Add(const btPersistentManifold& m, int p) {
   const btManifoldPoint& pt = m.getContactPoint(p);
   if (pt.getDistance() > kTouchDistance) return;
-  AddPair(PhysicsWorld::ColliderOf(m.getBody0(), pt.m_index0), PhysicsWorld::ColliderOf(m.getBody1(), pt.m_index1), m, p);
+  AddPair(PhysicsWorld::ColliderOf(m.getBody0(), pt.m_index0), PhysicsWorld::ColliderOf(m.getBody1(), pt.m_index1), m,
+          p);
 }
 
 void ContactTracker::AddPair(Collider* c0, Collider* c1, const btPersistentManifold& m, int p) {
@@ -117,9 +118,9 @@ void ContactTracker::BuildRecords() {
   }
   // Stable: the first touch of a pair of objects (lowest serials) stands for the pair.
   std::stable_sort(records_.begin(), records_.end());
-  records_.erase(std::unique(records_.begin(), records_.end(),
-                             [](const Record& x, const Record& y) { return x.SameKey(y); }),
-                 records_.end());
+  records_.erase(
+      std::unique(records_.begin(), records_.end(), [](const Record& x, const Record& y) { return x.SameKey(y); }),
+      records_.end());
 }
 
 void ContactTracker::Deliver() {

@@ -55,8 +55,8 @@ class ContactTracker {
     Collider* ca;
     Collider* cb;
     Vec3 point;
-    Vec3 normal;    // towards a
-    uint32_t raw;   // its place in the step's list as collected
+    Vec3 normal;   // towards a
+    uint32_t raw;  // its place in the step's list as collected
     bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
   };
   struct Record {

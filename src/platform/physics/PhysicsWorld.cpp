@@ -45,7 +45,8 @@ constexpr float kFarAway = 1e6f;
 
 template <class T>
 void InsertBySerial(std::vector<T*>& v, T* item) {
-  auto it = std::lower_bound(v.begin(), v.end(), item, [](const T* a, const T* b) { return a->Serial() < b->Serial(); });
+  auto it =
+      std::lower_bound(v.begin(), v.end(), item, [](const T* a, const T* b) { return a->Serial() < b->Serial(); });
   if (it == v.end() || *it != item) v.insert(it, item);
 }
 
@@ -759,8 +760,9 @@ void PhysicsWorld::WriteBack() {
     const btTransform& w = r.getWorldTransform();
     const btVector3& o = w.getOrigin();
     if (!IsFinite(w) || std::fabs(o.x()) > kFarAway || std::fabs(o.y()) > kFarAway || std::fabs(o.z()) > kFarAway) {
-      WarnOnce(b->warned_, kWarnRange,
-               fmt::format("Physics: {} left the simulation's range; it is stopped at its last pose", b->Owner().Path()));
+      WarnOnce(
+          b->warned_, kWarnRange,
+          fmt::format("Physics: {} left the simulation's range; it is stopped at its last pose", b->Owner().Path()));
       const Vec3 com = b->curRotation_ * Scale(b->applied_.centerOfMass, b->builtScale_);
       btTransform back(ToBt(b->curRotation_), ToBt(b->curPosition_ + com));
       r.setWorldTransform(back);
@@ -812,7 +814,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::Render() {
   const ClockState& clock = owner_.Clock();
-  const float alpha = clock.fixedStepUs > 0 ? std::clamp(float(clock.fixedAccumulatorUs) / float(clock.fixedStepUs), 0.0f, 1.0f) : 1.0f;
+  const float alpha =
+      clock.fixedStepUs > 0 ? std::clamp(float(clock.fixedAccumulatorUs) / float(clock.fixedStepUs), 0.0f, 1.0f) : 1.0f;
   for (RigidBody* b : bodies_) {
     if (!b->interpolate || !b->inSimulation_ || b->applied_.kinematic) continue;
     Transform& t = b->Owner().transform;
@@ -876,7 +879,8 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHi
   Flush();
   hit = {};
   Vec3 dir = Normalize(direction);
-  if (!IsFinite(origin) || !IsFinite(dir) || LengthSquared(dir) == 0 || !(maxDistance > 0) || !std::isfinite(maxDistance))
+  if (!IsFinite(origin) || !IsFinite(dir) || LengthSquared(dir) == 0 || !(maxDistance > 0) ||
+      !std::isfinite(maxDistance))
     return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   struct Callback : btCollisionWorld::ClosestRayResultCallback {

@@ -157,9 +157,9 @@ class PhysicsWorld : public WorldSystem, private StepWorld::Hooks {
   bool zonesDirty_ = true;
   bool listenersDirty_ = false;
 
-  std::vector<RigidBody*> bodies_;         // registered, by serial
-  std::vector<Collider*> statics_;         // static colliders and zones in the simulation, by serial
-  std::vector<Collider*> bodyZones_;       // zones that follow a body, by serial
+  std::vector<RigidBody*> bodies_;    // registered, by serial
+  std::vector<Collider*> statics_;    // static colliders and zones in the simulation, by serial
+  std::vector<Collider*> bodyZones_;  // zones that follow a body, by serial
   std::vector<RigidBody*> pendingBodies_;
   std::vector<Collider*> pendingColliders_;
   std::vector<StepListener*> listeners_;

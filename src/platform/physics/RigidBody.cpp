@@ -45,14 +45,13 @@ RigidBody::Settings RigidBody::CurrentSettings() const {
 
 bool RigidBody::Finite(Vec3 v, const char* what) {
   if (IsFinite(v)) return true;
-  PhysicsWorld::WarnOnce(warned_, kWarnNaN,
-                         fmt::format("Physics: {} was given a {} that is not a number; it is ignored", Owner().Path(), what));
+  PhysicsWorld::WarnOnce(
+      warned_, kWarnNaN,
+      fmt::format("Physics: {} was given a {} that is not a number; it is ignored", Owner().Path(), what));
   return false;
 }
 
-Vec3 RigidBody::Velocity() const {
-  return inSimulation_ ? FromBt(bt_->getLinearVelocity()) : pendingVelocity_;
-}
+Vec3 RigidBody::Velocity() const { return inSimulation_ ? FromBt(bt_->getLinearVelocity()) : pendingVelocity_; }
 
 void RigidBody::SetVelocity(Vec3 v) {
   if (!Finite(v, "velocity")) return;

@@ -44,7 +44,7 @@ class RigidBody : public Component {
   float angularDamping = 0.05f;  // the same for the turn rate
   bool kinematic = false;
   bool affectedByGravity = true;
-  Vec3 centerOfMass{};           // in the object's space
+  Vec3 centerOfMass{};  // in the object's space
   // Locked axes (world axes) do not move or turn, whatever pushes the body.
   bool lockMoveX = false, lockMoveY = false, lockMoveZ = false;
   bool lockTurnX = false, lockTurnY = false, lockTurnZ = false;
@@ -124,11 +124,11 @@ class RigidBody : public Component {
   bool pending_ = false;
   bool inSimulation_ = false;
   bool shapeDirty_ = true;
-  bool neverSleep_ = false;            // set by the vehicle kit
+  bool neverSleep_ = false;  // set by the vehicle kit
   std::unique_ptr<btRigidBody> bt_;
   std::unique_ptr<btCompoundShape> compound_;
   std::vector<std::unique_ptr<ShapeData>> parts_;
-  std::vector<Collider*> members_;     // every collider bound to this body, by serial
+  std::vector<Collider*> members_;        // every collider bound to this body, by serial
   std::vector<Collider*> partColliders_;  // the solid collider of each part (null once removed)
   Settings applied_;
   Vec3 builtScale_{1, 1, 1};

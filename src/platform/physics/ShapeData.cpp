@@ -91,9 +91,9 @@ std::unique_ptr<ShapeData> ShapeData::Build(const Collider& c, Vec3 scale, std::
           return nullptr;
         }
       d->indices_ = c.triangles;
-      d->mesh_ = std::make_unique<btTriangleIndexVertexArray>(
-          static_cast<int>(d->indices_.size() / 3), d->indices_.data(), 3 * static_cast<int>(sizeof(int)), n,
-          d->vertices_.data(), 3 * static_cast<int>(sizeof(float)));
+      d->mesh_ = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(d->indices_.size() / 3),
+                                                              d->indices_.data(), 3 * static_cast<int>(sizeof(int)), n,
+                                                              d->vertices_.data(), 3 * static_cast<int>(sizeof(float)));
       d->shape_ = std::make_unique<btBvhTriangleMeshShape>(d->mesh_.get(), true);
       break;
     }

@@ -75,10 +75,8 @@ bool ControlBindings::Parse(std::string_view text, const std::string& file, std:
     if (b.keys.empty() && b.pad.empty() && !e.contains("keys") && !e.contains("pad"))
       errors.push_back(where + ": expected \"keys\" or \"pad\"");
     if (e.contains("description")) {
-      if (!e["description"].is_string())
-        errors.push_back(where + "/description: expected text");
-      else
-        b.description = e["description"].get<std::string>();
+      if (!e["description"].is_string()) errors.push_back(where + "/description: expected text");
+      else b.description = e["description"].get<std::string>();
     }
     out.push_back(std::move(b));
   }

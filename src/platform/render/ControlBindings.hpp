@@ -16,9 +16,9 @@ class World;
 
 struct ControlBinding {
   std::string action;
-  std::vector<std::string> keys;     // keyboard and mouse controls
-  std::vector<std::string> pad;      // game-controller controls
-  std::string description;           // for the README and the inspector
+  std::vector<std::string> keys;  // keyboard and mouse controls
+  std::vector<std::string> pad;   // game-controller controls
+  std::string description;        // for the README and the inspector
 };
 
 class ControlBindings {

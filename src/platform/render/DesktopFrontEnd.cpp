@@ -1,12 +1,12 @@
 #include "platform/render/DesktopFrontEnd.hpp"
 
+#include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/Screen.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
-#include "platform/engine/core/Log.hpp"
-#include "platform/engine/core/Screen.hpp"
-#include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/ui/UiRect.hpp"
-#include "platform/engine/core/World.hpp"
 #include "platform/render/FrontEndRender.hpp"
 #include "platform/render/Inspector.hpp"
 #include "platform/render/PngFile.hpp"
@@ -51,7 +51,8 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(World& world, const Front
   auto system = std::make_unique<FrontEndRender>(fe.get());
   fe->system_ = system.get();
   world.AddSystem(std::move(system));
-  Log::Info("Window {}x{} on {}", fe->window_->DrawableWidth(), fe->window_->DrawableHeight(), fe->window_->RendererName());
+  Log::Info("Window {}x{} on {}", fe->window_->DrawableWidth(), fe->window_->DrawableHeight(),
+            fe->window_->RendererName());
   return fe;
 }
 
@@ -141,7 +142,8 @@ bool DesktopFrontEnd::PumpEvents() {
       case SDL_KEYDOWN: {
         const SDL_Keycode key = e.key.keysym.sym;
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (key == SDLK_F1 || key == SDLK_F11 || key == SDLK_F12 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (key == SDLK_F1 || key == SDLK_F11 || key == SDLK_F12 ||
+            (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
           if (e.key.repeat) continue;
           if (key == SDLK_F1) ToggleInspector();
           else if (key == SDLK_F12) SaveScreenshotToDataFolder();
@@ -268,7 +270,8 @@ std::string DesktopFrontEnd::SaveScreenshotToDataFolder() {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   std::filesystem::path dir(world_.DataDir());
   std::filesystem::path p = dir / (std::string("screenshot-") + stamp + ".png");
-  for (int n = 2; std::filesystem::exists(p); ++n) p = dir / (std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
+  for (int n = 2; std::filesystem::exists(p); ++n)
+    p = dir / (std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
   std::string why;
   if (!Screenshot(p.string(), why, true)) {
     Log::Warn("Screenshot failed: {}", why);

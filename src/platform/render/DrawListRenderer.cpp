@@ -53,9 +53,12 @@ bool DrawListRenderer::Init(std::string& why) {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
   glBindVertexArray(0);
   program_.Use();
   program_.Set("uTex", 0);
@@ -124,7 +127,8 @@ void DrawListRenderer::DrawScreen(const ImDrawData& data, int w, int h) {
   if (data.DisplaySize.x <= 0 || data.DisplaySize.y <= 0) return;
   BeginScreen(w, h, data.DisplaySize.x, data.DisplaySize.y);
   float scale = float(w) / data.DisplaySize.x;
-  for (int i = 0; i < data.CmdListsCount; ++i) Draw(*data.CmdLists[i], true, h, data.DisplayPos.x, data.DisplayPos.y, scale);
+  for (int i = 0; i < data.CmdListsCount; ++i)
+    Draw(*data.CmdLists[i], true, h, data.DisplayPos.x, data.DisplayPos.y, scale);
   glDisable(GL_SCISSOR_TEST);
 }
 

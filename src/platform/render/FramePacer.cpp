@@ -32,7 +32,8 @@ int64_t FramePacer::NextDelta() {
     rateFrames_ = 0;
     if (watchHz_ > 0 && capFps_ <= 0 && SwapIgnoresRefresh(rate_, watchHz_)) {
       capFps_ = watchHz_;
-      Log::Info("The swap does not wait for the display ({:.0f} frames a second): frames capped at {} per second", rate_, capFps_);
+      Log::Info("The swap does not wait for the display ({:.0f} frames a second): frames capped at {} per second",
+                rate_, capFps_);
     }
   }
   return std::clamp<int64_t>(us, 0, maxStepUs);

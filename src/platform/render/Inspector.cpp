@@ -1,10 +1,10 @@
 #include "platform/render/Inspector.hpp"
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/render/FontSet.hpp"
 #include "platform/render/SceneRenderer.hpp"
 
@@ -179,7 +179,9 @@ void Inspector::LogWindow() {
   if (ImGui::Button("clear")) lines_.clear();
   ImGui::BeginChild("lines");
   for (const LogLine& l : lines_) {
-    ImVec4 c = l.level == LogLevel::Error ? ImVec4(1, 0.45f, 0.4f, 1) : l.level == LogLevel::Warn ? ImVec4(1, 0.85f, 0.3f, 1) : ImVec4(0.85f, 0.87f, 0.9f, 1);
+    ImVec4 c = l.level == LogLevel::Error  ? ImVec4(1, 0.45f, 0.4f, 1)
+               : l.level == LogLevel::Warn ? ImVec4(1, 0.85f, 0.3f, 1)
+                                           : ImVec4(0.85f, 0.87f, 0.9f, 1);
     ImGui::TextColored(c, "%s", l.text.c_str());
   }
   if (followLog_) ImGui::SetScrollHereY(1.0f);

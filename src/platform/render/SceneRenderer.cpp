@@ -1,19 +1,19 @@
 #include "platform/render/SceneRenderer.hpp"
 
+#include "platform/engine/core/World.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/Light.hpp"
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/presentation/SkySettings.hpp"
-#include "platform/engine/core/World.hpp"
 #include "platform/render/TextureCache.hpp"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace rr {
@@ -224,7 +224,9 @@ void main() {
 )";
 
 Color Mul(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
-Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; }
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
 
 bool NameIs(const std::string& shader, const char* word) {
   std::string s = shader;
@@ -251,7 +253,8 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& why) {
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -291,8 +294,10 @@ SkyColors SceneRenderer::SkyOf(World& world) {
     const Material& m = *sky->skyMaterial;
     if (m.HasProperty("_SkyColor")) s.zenith = m.GetColor("_SkyColor");
     else if (m.HasProperty("_Color")) s.zenith = m.GetColor("_Color");
-    s.horizon = m.HasProperty("_HorizonColor") ? m.GetColor("_HorizonColor") : Mix(s.zenith, {0.92f, 0.94f, 0.96f, 1}, 0.55f);
-    s.ground = m.HasProperty("_GroundColor") ? m.GetColor("_GroundColor") : Mix(s.horizon, {0.55f, 0.56f, 0.52f, 1}, 0.3f);
+    s.horizon =
+        m.HasProperty("_HorizonColor") ? m.GetColor("_HorizonColor") : Mix(s.zenith, {0.92f, 0.94f, 0.96f, 1}, 0.55f);
+    s.ground =
+        m.HasProperty("_GroundColor") ? m.GetColor("_GroundColor") : Mix(s.horizon, {0.55f, 0.56f, 0.52f, 1}, 0.3f);
   }
   return s;
 }
@@ -305,10 +310,10 @@ SceneRenderer::ShaderKind SceneRenderer::KindOf(const Material* m) {
   if (it == shaderKinds_.end() && shaderKinds_.size() >= 4096) shaderKinds_.clear();
   ShaderName& n = shaderKinds_[m];
   n.name = m->shader;
-  n.kind = NameIs(n.name, "unlit")                                  ? ShaderKind::Unlit
-           : NameIs(n.name, "transparent")                          ? ShaderKind::Transparent
+  n.kind = NameIs(n.name, "unlit")                                 ? ShaderKind::Unlit
+           : NameIs(n.name, "transparent")                         ? ShaderKind::Transparent
            : NameIs(n.name, "ground") || NameIs(n.name, "terrain") ? ShaderKind::Ground
-                                                                     : ShaderKind::Standard;
+                                                                   : ShaderKind::Standard;
   return n.kind;
 }
 
@@ -334,13 +339,15 @@ void SceneRenderer::Collect(World& world, Vec3 eye) {
     if (look == Look::Lit && !tex && (r->shape == MeshShape::Box || r->shape == MeshShape::Plane)) {
       Vec3 lo, hi;
       r->WorldBounds(lo, hi);
-      if (hi.x - lo.x > 40 && hi.z - lo.z > 40 && hi.y - lo.y < 0.2f * std::min(hi.x - lo.x, hi.z - lo.z)) look = Look::Ground;
+      if (hi.x - lo.x > 40 && hi.z - lo.z > 40 && hi.y - lo.y < 0.2f * std::min(hi.x - lo.x, hi.z - lo.z))
+        look = Look::Ground;
     }
     if (look == Look::Ground) gloss = m && m->HasProperty("_Glossiness") ? gloss : 0.04f;
     it.key = {r->shape, look, tex ? textures_->Get(tex.Shared()) : white, r->receiveShadows};
     std::memcpy(it.instance.model, model.m, sizeof model.m);
     it.instance.color[0] = c.r, it.instance.color[1] = c.g, it.instance.color[2] = c.b, it.instance.color[3] = c.a;
-    it.instance.emission[0] = e.r, it.instance.emission[1] = e.g, it.instance.emission[2] = e.b, it.instance.emission[3] = gloss;
+    it.instance.emission[0] = e.r, it.instance.emission[1] = e.g, it.instance.emission[2] = e.b,
+    it.instance.emission[3] = gloss;
     // The ground only receives: drawing it into the shadow map would cost a whole map of fill.
     it.castShadows = r->castShadows && look != Look::Transparent && look != Look::Ground;
     it.distance = Distance(Vec3{model.m[12], model.m[13], model.m[14]}, eye);
@@ -350,7 +357,8 @@ void SceneRenderer::Collect(World& world, Vec3 eye) {
 
 void SceneRenderer::BuildBatches() {
   // Opaque items by key; transparent ones far to near, each run of one key a batch.
-  auto split = std::stable_partition(items_.begin(), items_.end(), [](const Item& i) { return i.key.look != Look::Transparent; });
+  auto split = std::stable_partition(items_.begin(), items_.end(),
+                                     [](const Item& i) { return i.key.look != Look::Transparent; });
   std::stable_sort(items_.begin(), split, [](const Item& a, const Item& b) { return a.key < b.key; });
   std::stable_sort(split, items_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
   instances_.clear();
@@ -376,7 +384,8 @@ void SceneRenderer::BuildBatches() {
     size_t first = shadowInstances_.size();
     for (const Item& it : items_)
       if (it.castShadows && int(it.key.shape) == s) shadowInstances_.push_back(it.instance);
-    if (shadowInstances_.size() > first) shadowBatches_.push_back({{MeshShape(s), Look::Lit, 0, true}, first, shadowInstances_.size() - first});
+    if (shadowInstances_.size() > first)
+      shadowBatches_.push_back({{MeshShape(s), Look::Lit, 0, true}, first, shadowInstances_.size() - first});
   }
   stats_.batches = int(batches_.size());
   stats_.instances = int(instances_.size());
@@ -390,7 +399,8 @@ Mat4 SceneRenderer::FitShadow(Vec3 sunDir, Vec3 focus) const {
   float fr = std::round(Dot(focus, right) / texel) * texel, fu = std::round(Dot(focus, up) / texel) * texel;
   Vec3 snapped = right * fr + up * fu + sunDir * Dot(focus, sunDir);
   Vec3 eye = snapped + sunDir * 150.0f;
-  return Mat4::Orthographic(-shadowRadius_, shadowRadius_, -shadowRadius_, shadowRadius_, 1, 320) * Mat4::View(eye, rot);
+  return Mat4::Orthographic(-shadowRadius_, shadowRadius_, -shadowRadius_, shadowRadius_, 1, 320) *
+         Mat4::View(eye, rot);
 }
 
 void SceneRenderer::ShadowPass(const Mat4& lightViewProj) {
@@ -456,22 +466,38 @@ void SceneRenderer::DrawSky(const Mat4& viewProj, Vec3 eye, const SkyColors& s, 
   {
     const float* m = viewProj.m;
     float o[16];
-    o[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    o[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    o[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    o[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    o[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    o[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    o[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    o[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    o[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    o[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    o[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    o[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    o[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    o[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    o[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    o[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    o[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    o[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    o[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    o[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    o[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    o[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    o[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    o[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    o[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] -
+           m[13] * m[3] * m[6];
+    o[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    o[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    o[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    o[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] +
+           m[9] * m[3] * m[6];
+    o[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] -
+           m[8] * m[3] * m[6];
+    o[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] +
+            m[8] * m[3] * m[5];
+    o[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+            m[8] * m[2] * m[5];
     float det = m[0] * o[0] + m[1] * o[4] + m[2] * o[8] + m[3] * o[12];
     if (std::fabs(det) > 1e-20f)
       for (int i = 0; i < 16; ++i) inv.m[i] = o[i] / det;

@@ -2,11 +2,11 @@
 
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/ui/OnScreenKeyboard.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
+#include "platform/engine/ui/OnScreenKeyboard.hpp"
 #include "platform/engine/ui/TextField.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
-#include "platform/engine/core/World.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -99,9 +99,9 @@ std::string SdlInput::KeyName(int k) {
 
 const std::set<std::string, std::less<>>& SdlInput::ControlNames() {
   static const std::set<std::string, std::less<>> names = [] {
-    std::set<std::string, std::less<>> n = {"MouseLeft",     "MouseRight", "MouseMiddle",  "PadStickLeft",
-                                            "PadStickRight", "PadStickUp", "PadStickDown", "PadLeftTrigger",
-                                            "PadRightTrigger"};
+    std::set<std::string, std::less<>> n = {"MouseLeft",    "MouseRight",     "MouseMiddle",
+                                            "PadStickLeft", "PadStickRight",  "PadStickUp",
+                                            "PadStickDown", "PadLeftTrigger", "PadRightTrigger"};
     auto add = [&n](std::string name) {
       if (!name.empty()) n.insert(std::move(name));
     };
@@ -215,9 +215,10 @@ bool SdlInput::Handle(const SDL_Event& e, World& world, float k, int h, bool tak
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-      const char* name = e.button.button == SDL_BUTTON_LEFT ? "MouseLeft" : e.button.button == SDL_BUTTON_RIGHT ? "MouseRight"
-                         : e.button.button == SDL_BUTTON_MIDDLE                                             ? "MouseMiddle"
-                                                                                                            : nullptr;
+      const char* name = e.button.button == SDL_BUTTON_LEFT     ? "MouseLeft"
+                         : e.button.button == SDL_BUTTON_RIGHT  ? "MouseRight"
+                         : e.button.button == SDL_BUTTON_MIDDLE ? "MouseMiddle"
+                                                                : nullptr;
       if (!name) return false;
       // A release always goes through, so a press the inspector let pass is never left held.
       if (e.type == SDL_MOUSEBUTTONDOWN && !takeMouse) return false;

@@ -35,7 +35,8 @@ class SdlInput {
   void Init(const std::string& dataDir);
   // Queues the event's effect on the world's input. `pixelScale` maps window to drawable
   // pixels; `drawableHeight` flips y. Returns true when the event was input.
-  bool Handle(const SDL_Event& e, World& world, float pixelScale, int drawableHeight, bool takeMouse, bool takeKeyboard);
+  bool Handle(const SDL_Event& e, World& world, float pixelScale, int drawableHeight, bool takeMouse,
+              bool takeKeyboard);
   // Rumbles every controller at `strength` (0..1) for `milliseconds`.
   void Vibrate(float strength, int milliseconds);
   int ControllerCount() const { return int(controllers_.size()); }

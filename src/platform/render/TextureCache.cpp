@@ -25,7 +25,8 @@ unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps, bool repea
   if (mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     // Nearest mip level: half the lookups of blending two, and hardly visible on tiling detail.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smoothMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    smoothMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
@@ -62,7 +63,8 @@ unsigned TextureCache::Get(BuiltinTexture b) {
     case BuiltinTexture::Particle: img = ProceduralTextures::Particle(); break;
     case BuiltinTexture::Clouds: img = ProceduralTextures::Clouds(); break;
   }
-  unsigned t = MakeTexture(img.width, img.height, img.rgba.data(), b != BuiltinTexture::Particle, b != BuiltinTexture::Particle);
+  unsigned t =
+      MakeTexture(img.width, img.height, img.rgba.data(), b != BuiltinTexture::Particle, b != BuiltinTexture::Particle);
   builtins_[b] = t;
   return t;
 }

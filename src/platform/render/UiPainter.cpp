@@ -1,19 +1,19 @@
 #include "platform/render/UiPainter.hpp"
 
+#include "platform/engine/core/Screen.hpp"
+#include "platform/engine/core/World.hpp"
+#include "platform/engine/presentation/Sprite.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/Canvas.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
 #include "platform/engine/ui/Image.hpp"
-#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/ScrollView.hpp"
 #include "platform/engine/ui/Slider.hpp"
-#include "platform/engine/presentation/Sprite.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/TextField.hpp"
 #include "platform/engine/ui/UiParticleEmitter.hpp"
 #include "platform/engine/ui/UiShineEffect.hpp"
-#include "platform/engine/core/World.hpp"
 #include "platform/render/FontSet.hpp"
 #include "platform/render/TextLayout.hpp"
 #include "platform/render/TextureCache.hpp"
@@ -62,12 +62,14 @@ UiPainter::UiPainter(FontSet& fonts, TextureCache& textures)
   shared_->TexUvLines = atlas.TexUvLines;
   shared_->CurveTessellationTol = 1.25f;
   shared_->SetCircleTessellationMaxError(0.3f);
-  shared_->InitialFlags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
+  shared_->InitialFlags =
+      ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
 }
 
 UiPainter::~UiPainter() = default;
 
-Color UiPainter::TintFor(const SceneObject& o, const Component& graphic, bool& isButton, bool& hovered, bool& pressed) const {
+Color UiPainter::TintFor(const SceneObject& o, const Component& graphic, bool& isButton, bool& hovered,
+                         bool& pressed) const {
   isButton = hovered = pressed = false;
   // A button tints its target graphic: its own by default, or one it names (often a child's).
   for (const SceneObject* p = &o; p; p = p->Parent()) {
@@ -142,11 +144,13 @@ void UiPainter::PaintImage(const Image& img, const Rect& r0, const Map& m, ImDra
       float a = start + sweep * float(i) / float(segs);
       float dx = std::cos(a), dy = std::sin(a);
       // Where the ray from the centre leaves the rectangle.
-      float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : FLT_MAX, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : FLT_MAX);
+      float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : FLT_MAX,
+                         std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : FLT_MAX);
       ImVec2 p{ctr.x + dx * t, ctr.y + dy * t};
       list.PrimWriteVtx(p, uvOf(p), col);
     }
-    for (int i = 0; i < segs; ++i) list.PrimWriteIdx(base), list.PrimWriteIdx(ImDrawIdx(base + 1 + i)), list.PrimWriteIdx(ImDrawIdx(base + 2 + i));
+    for (int i = 0; i < segs; ++i)
+      list.PrimWriteIdx(base), list.PrimWriteIdx(ImDrawIdx(base + 1 + i)), list.PrimWriteIdx(ImDrawIdx(base + 2 + i));
     list.PopTextureID();
     return;
   }
@@ -159,7 +163,8 @@ void UiPainter::PaintImage(const Image& img, const Rect& r0, const Map& m, ImDra
     // Bevel: a lighter top and a darker lip at the bottom.
     ImVec2 mid{b.max.x, b.min.y + h * 0.5f};
     list.AddRectFilled(b.min, mid, IM_COL32(255, 255, 255, int(38 * c.a)), round, ImDrawFlags_RoundCornersTop);
-    list.AddRectFilled(ImVec2(b.min.x, b.max.y - h * 0.1f), b.max, IM_COL32(0, 0, 0, int(50 * c.a)), round, ImDrawFlags_RoundCornersBottom);
+    list.AddRectFilled(ImVec2(b.min.x, b.max.y - h * 0.1f), b.max, IM_COL32(0, 0, 0, int(50 * c.a)), round,
+                       ImDrawFlags_RoundCornersBottom);
     if (hovered) list.AddRectFilled(b.min, b.max, IM_COL32(255, 255, 255, int(30 * c.a)), round);
   } else {
     list.AddRectFilled(b.min, b.max, col);
@@ -171,7 +176,8 @@ void UiPainter::PaintText(const Text& t, const Rect& r, float unitScale, const M
   Color tint = TintFor(t.Owner(), t, isButton, hovered, pressed);
   Color base = Times(t.color, tint);
   if (base.a <= 0.001f || t.text.empty()) return;
-  std::vector<TextRun> runs = t.richText ? RichText::Parse(t.text, base) : std::vector<TextRun>{{t.text, base, false, false}};
+  std::vector<TextRun> runs =
+      t.richText ? RichText::Parse(t.text, base) : std::vector<TextRun>{{t.text, base, false, false}};
   for (TextRun& run : runs) {
     run.color.a = std::min(run.color.a, 1.0f) * (t.richText ? base.a : 1.0f);
     if (t.bold) run.bold = true;
@@ -193,17 +199,20 @@ void UiPainter::PaintText(const Text& t, const Rect& r, float unitScale, const M
     ImVec2 at{box.min.x + p.x, box.min.y + p.y};
     int first = list.VtxBuffer.Size;
     if (p.color.a > 0.05f)
-      list.AddText(f, px, ImVec2(at.x + shadow * 0.6f, at.y + shadow), IM_COL32(0, 0, 0, int(110 * p.color.a)), p.text.c_str());
+      list.AddText(f, px, ImVec2(at.x + shadow * 0.6f, at.y + shadow), IM_COL32(0, 0, 0, int(110 * p.color.a)),
+                   p.text.c_str());
     list.AddText(f, px, at, Col(p.color), p.text.c_str());
     if (p.italic) {
       // Slant the glyphs about the line's baseline.
       float baseline = at.y + px * 0.8f;
-      for (int i = first; i < list.VtxBuffer.Size; ++i) list.VtxBuffer[i].pos.x += (baseline - list.VtxBuffer[i].pos.y) * 0.2f;
+      for (int i = first; i < list.VtxBuffer.Size; ++i)
+        list.VtxBuffer[i].pos.x += (baseline - list.VtxBuffer[i].pos.y) * 0.2f;
     }
   }
 }
 
-void UiPainter::PaintOpenList(const Dropdown& d, const Rect& r, float unitScale, const Map& m, ImDrawList& list, bool screen) {
+void UiPainter::PaintOpenList(const Dropdown& d, const Rect& r, float unitScale, const Map& m, ImDrawList& list,
+                              bool screen) {
   OpenList open;
   open.dropdown = const_cast<Dropdown*>(&d);
   const float rowH = r.height;
@@ -214,15 +223,19 @@ void UiPainter::PaintOpenList(const Dropdown& d, const Rect& r, float unitScale,
     // `pointer` is in screen pixels (y up) and the screen map is pixels (y down).
     bool hot = screen && row.Contains({pointer.x / m.scale, pointer.y / m.scale});
     bool chosen = int(i) == d.value;
-    list.AddRectFilled(b.min, b.max, hot ? IM_COL32(255, 214, 64, 255) : chosen ? IM_COL32(235, 235, 240, 255) : IM_COL32(250, 250, 252, 255));
+    list.AddRectFilled(b.min, b.max,
+                       hot      ? IM_COL32(255, 214, 64, 255)
+                       : chosen ? IM_COL32(235, 235, 240, 255)
+                                : IM_COL32(250, 250, 252, 255));
     list.AddLine(ImVec2(b.min.x, b.max.y), b.max, IM_COL32(0, 0, 0, 40));
     ImVec2 ts = fonts_.Regular()->CalcTextSizeA(px, FLT_MAX, 0, d.options[i].text.c_str());
-    list.AddText(fonts_.Regular(), px, ImVec2(b.min.x + px * 0.6f, (b.min.y + b.max.y - ts.y) * 0.5f), IM_COL32(30, 30, 35, 255),
-                 d.options[i].text.c_str());
+    list.AddText(fonts_.Regular(), px, ImVec2(b.min.x + px * 0.6f, (b.min.y + b.max.y - ts.y) * 0.5f),
+                 IM_COL32(30, 30, 35, 255), d.options[i].text.c_str());
     if (screen) open.options.push_back({row.x * m.scale, row.y * m.scale, row.width * m.scale, row.height * m.scale});
   }
   (void)unitScale;
-  Box all = ToBox({r.x, r.y - rowH * float(d.options.size()), r.width, rowH * float(d.options.size())}, m.scale, m.height);
+  Box all =
+      ToBox({r.x, r.y - rowH * float(d.options.size()), r.width, rowH * float(d.options.size())}, m.scale, m.height);
   list.AddRect(all.min, all.max, IM_COL32(0, 0, 0, 90), 0, 0, 2);
   if (screen) openLists_.push_back(std::move(open));
 }
@@ -234,7 +247,8 @@ void UiPainter::PaintTree(const SceneObject& o, const UiFrame& frame, const Map&
   for (const auto& c : o.Components()) {
     if (!c->IsActiveAndEnabled()) continue;
     if (const auto* img = dynamic_cast<const Image*>(c.get())) PaintImage(*img, r, m, list), hasGraphic = true;
-    else if (const auto* txt = dynamic_cast<const Text*>(c.get())) PaintText(*txt, r, unitScale, m, list), hasGraphic = true;
+    else if (const auto* txt = dynamic_cast<const Text*>(c.get()))
+      PaintText(*txt, r, unitScale, m, list), hasGraphic = true;
   }
   for (const auto& c : o.Components()) {
     if (!c->IsActiveAndEnabled()) continue;
@@ -256,10 +270,12 @@ void UiPainter::PaintTree(const SceneObject& o, const UiFrame& frame, const Map&
         float tw = label ? fonts_.Regular()->CalcTextSizeA(px, FLT_MAX, 0, label->ShownText().c_str()).x : 0;
         float cx = label && (int(label->alignment) % 3) == 1 ? (b.min.x + b.max.x + tw) * 0.5f + 2 : b.min.x + tw + 2;
         float cy = (b.min.y + b.max.y) * 0.5f;
-        list.AddLine(ImVec2(cx, cy - px * 0.5f), ImVec2(cx, cy + px * 0.5f), Col(label ? label->color : Color::Black()), std::max(1.5f, px * 0.06f));
+        list.AddLine(ImVec2(cx, cy - px * 0.5f), ImVec2(cx, cy + px * 0.5f), Col(label ? label->color : Color::Black()),
+                     std::max(1.5f, px * 0.06f));
       }
     } else if (const auto* emitter = dynamic_cast<const UiParticleEmitter*>(c.get())) {
-      unsigned tex = emitter->sprite ? textures_.Get(emitter->sprite->texture.Shared()) : textures_.Get(BuiltinTexture::Particle);
+      unsigned tex =
+          emitter->sprite ? textures_.Get(emitter->sprite->texture.Shared()) : textures_.Get(BuiltinTexture::Particle);
       for (const Particle& p : emitter->Particles()) {
         float hs = p.size * 0.5f;
         Box b = ToBox({p.position.x - hs, p.position.y - hs, p.size, p.size}, m.scale, m.height);
@@ -268,7 +284,8 @@ void UiPainter::PaintTree(const SceneObject& o, const UiFrame& frame, const Map&
     }
   }
   // A slider without graphics of its own still shows where it stands.
-  if (const Slider* s = o.GetComponent<Slider>(); s && s->IsActiveAndEnabled() && !hasGraphic && o.transform.ChildCount() == 0) {
+  if (const Slider* s = o.GetComponent<Slider>();
+      s && s->IsActiveAndEnabled() && !hasGraphic && o.transform.ChildCount() == 0) {
     Box b = ToBox(r, m.scale, m.height);
     float h = b.max.y - b.min.y, cy = (b.min.y + b.max.y) * 0.5f, th = std::max(4.0f, h * 0.28f);
     float f = s->Fraction();
@@ -276,20 +293,26 @@ void UiPainter::PaintTree(const SceneObject& o, const UiFrame& frame, const Map&
     if (!vertical) {
       if (s->direction == SliderDirection::RightToLeft) f = 1 - f;
       float kx = b.min.x + (b.max.x - b.min.x) * f;
-      list.AddRectFilled(ImVec2(b.min.x, cy - th * 0.5f), ImVec2(b.max.x, cy + th * 0.5f), IM_COL32(30, 34, 44, 200), th * 0.5f);
-      list.AddRectFilled(ImVec2(b.min.x, cy - th * 0.5f), ImVec2(kx, cy + th * 0.5f), IM_COL32(255, 196, 40, 255), th * 0.5f);
-      list.AddCircleFilled(ImVec2(kx, cy), h * 0.42f, s->IsInteractable() ? IM_COL32(255, 255, 255, 255) : IM_COL32(170, 170, 170, 255));
+      list.AddRectFilled(ImVec2(b.min.x, cy - th * 0.5f), ImVec2(b.max.x, cy + th * 0.5f), IM_COL32(30, 34, 44, 200),
+                         th * 0.5f);
+      list.AddRectFilled(ImVec2(b.min.x, cy - th * 0.5f), ImVec2(kx, cy + th * 0.5f), IM_COL32(255, 196, 40, 255),
+                         th * 0.5f);
+      list.AddCircleFilled(ImVec2(kx, cy), h * 0.42f,
+                           s->IsInteractable() ? IM_COL32(255, 255, 255, 255) : IM_COL32(170, 170, 170, 255));
       list.AddCircle(ImVec2(kx, cy), h * 0.42f, IM_COL32(0, 0, 0, 70), 0, 2);
     } else {
       if (s->direction == SliderDirection::TopToBottom) f = 1 - f;
       float cx = (b.min.x + b.max.x) * 0.5f, tw = std::max(4.0f, (b.max.x - b.min.x) * 0.28f);
       float ky = b.max.y - (b.max.y - b.min.y) * f;
-      list.AddRectFilled(ImVec2(cx - tw * 0.5f, b.min.y), ImVec2(cx + tw * 0.5f, b.max.y), IM_COL32(30, 34, 44, 200), tw * 0.5f);
-      list.AddRectFilled(ImVec2(cx - tw * 0.5f, ky), ImVec2(cx + tw * 0.5f, b.max.y), IM_COL32(255, 196, 40, 255), tw * 0.5f);
+      list.AddRectFilled(ImVec2(cx - tw * 0.5f, b.min.y), ImVec2(cx + tw * 0.5f, b.max.y), IM_COL32(30, 34, 44, 200),
+                         tw * 0.5f);
+      list.AddRectFilled(ImVec2(cx - tw * 0.5f, ky), ImVec2(cx + tw * 0.5f, b.max.y), IM_COL32(255, 196, 40, 255),
+                         tw * 0.5f);
       list.AddCircleFilled(ImVec2(cx, ky), (b.max.x - b.min.x) * 0.42f, IM_COL32(255, 255, 255, 255));
     }
   }
-  if (const Dropdown* d = o.GetComponent<Dropdown>(); d && d->IsActiveAndEnabled() && d->IsOpen() && !d->options.empty())
+  if (const Dropdown* d = o.GetComponent<Dropdown>();
+      d && d->IsActiveAndEnabled() && d->IsOpen() && !d->options.empty())
     deferred_.push_back({d, r, unitScale, m, screen});
 
   bool clipped = false;
@@ -309,7 +332,8 @@ void UiPainter::PaintScreen(World& world, ImDrawList& list, int width, int heigh
   std::vector<Canvas*> canvases;
   for (Canvas* c : world.FindObjectsOfType<Canvas>())
     if (c->IsActiveAndEnabled() && c->IsScreenSpace() && Canvas::RootOf(c->Owner()) == c) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
   list.PushClipRect(ImVec2(0, 0), ImVec2(float(width), float(height)));
   list.PushTextureID(fonts_.Atlas().TexID);
   for (Canvas* c : canvases) {

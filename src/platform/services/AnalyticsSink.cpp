@@ -33,7 +33,9 @@ AnalyticsSink& AnalyticsSink::Of(World& world) {
 
 void AnalyticsSink::Send(AnalyticsEvent e) { Of(World::Current()).Record(std::move(e)); }
 
-std::string AnalyticsSink::FilePath() const { return (std::filesystem::path(world_.DataDir()) / "analytics.jsonl").string(); }
+std::string AnalyticsSink::FilePath() const {
+  return (std::filesystem::path(world_.DataDir()) / "analytics.jsonl").string();
+}
 
 std::string AnalyticsSink::ToJsonLine(const AnalyticsEvent& e) {
   nlohmann::ordered_json params = nlohmann::ordered_json::object();

@@ -1,7 +1,7 @@
 #include "platform/vehicle/AIDriver.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 
 #include <algorithm>

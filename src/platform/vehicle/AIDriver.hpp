@@ -18,16 +18,16 @@ class VehicleController;
 
 class AIDriver : public Component {
  public:
-  Ref<VehicleController> vehicle;   // the controller on this object when empty
-  Ref<SceneObject> chaseTarget;     // followed when set
-  std::vector<Vec3> route;          // world points, driven in order when there is no target
+  Ref<VehicleController> vehicle;  // the controller on this object when empty
+  Ref<SceneObject> chaseTarget;    // followed when set
+  std::vector<Vec3> route;         // world points, driven in order when there is no target
   bool loopRoute = false;
-  int routeIndex = 0;               // the point it heads for
-  float cruiseSpeed = 60;           // km/h
-  float cornerSpeed = 25;           // km/h while the target is well off to the side
-  float arriveDistance = 2;         // metres
-  float pointReach = 5;             // metres: a route point counts as passed this close
-  float planBraking = 3.5f;         // m/s^2 it plans to slow down with
+  int routeIndex = 0;        // the point it heads for
+  float cruiseSpeed = 60;    // km/h
+  float cornerSpeed = 25;    // km/h while the target is well off to the side
+  float arriveDistance = 2;  // metres
+  float pointReach = 5;      // metres: a route point counts as passed this close
+  float planBraking = 3.5f;  // m/s^2 it plans to slow down with
 
   void SetChaseTarget(Ref<SceneObject> target) { chaseTarget = target; }
   void ClearChaseTarget() { chaseTarget.Reset(); }

@@ -1,10 +1,10 @@
 #include "platform/vehicle/EngineSound.hpp"
 
-#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 
 #include <algorithm>

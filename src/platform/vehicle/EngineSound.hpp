@@ -5,11 +5,11 @@
 // its VehicleController.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/audio/AudioMixer.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 namespace rr {
 

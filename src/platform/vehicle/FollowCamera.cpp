@@ -1,7 +1,7 @@
 #include "platform/vehicle/FollowCamera.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 #include <cmath>
 

@@ -9,10 +9,10 @@
 // Update leaves the field of view alone. Holds are counted, so overlapping kicks each hold it.
 #pragma once
 
-#include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/Camera.hpp"
 
 namespace rr {
 

@@ -125,8 +125,7 @@ void VehicleController::TryBuild() {
     info.m_maxSuspensionForce = 1e9f;
     w->vehicle_ = this;
     w->spin_ = 0;
-    if (SceneObject* v = w->visual.Get())
-      w->visualBase_ = bodyRotation.Inverse() * v->transform.Rotation();
+    if (SceneObject* v = w->visual.Get()) w->visualBase_ = bodyRotation.Inverse() * v->transform.Rotation();
     built_.emplace_back(w);
   }
   vehicle_->resetSuspension();
@@ -282,13 +281,20 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& t) {
       .Field("wheels", &VehicleController::wheels)
       .Op("StartEngine", &VehicleController::StartEngine)
       .Op("StopEngine", &VehicleController::StopEngine)
-      .OpFn("SetThrottle", +[](VehicleController& c, float v) { c.throttleInput = v; })
-      .OpFn("SetBrake", +[](VehicleController& c, float v) { c.brakeInput = v; })
-      .OpFn("SetSteer", +[](VehicleController& c, float v) { c.steerInput = v; })
-      .OpFn("SetHandbrake", +[](VehicleController& c, float v) { c.handbrakeInput = v; })
-      .OpFn("SetDriveDirection", +[](VehicleController& c, int v) { c.driveDirection = v < 0 ? -1 : 1; })
-      .OpFn("AllowReverse", +[](VehicleController& c, bool v) { c.canReverse = v; })
-      .OpFn("SetSimpleSteering", +[](VehicleController& c) { c.steeringMode = SteeringMode::Simple; })
+      .OpFn(
+          "SetThrottle", +[](VehicleController& c, float v) { c.throttleInput = v; })
+      .OpFn(
+          "SetBrake", +[](VehicleController& c, float v) { c.brakeInput = v; })
+      .OpFn(
+          "SetSteer", +[](VehicleController& c, float v) { c.steerInput = v; })
+      .OpFn(
+          "SetHandbrake", +[](VehicleController& c, float v) { c.handbrakeInput = v; })
+      .OpFn(
+          "SetDriveDirection", +[](VehicleController& c, int v) { c.driveDirection = v < 0 ? -1 : 1; })
+      .OpFn(
+          "AllowReverse", +[](VehicleController& c, bool v) { c.canReverse = v; })
+      .OpFn(
+          "SetSimpleSteering", +[](VehicleController& c) { c.steeringMode = SteeringMode::Simple; })
       .Op("ForwardSpeed", &VehicleController::ForwardSpeed);
 }
 

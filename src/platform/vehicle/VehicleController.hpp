@@ -49,15 +49,15 @@ class VehicleController : public Component, public StepListener {
  public:
   bool playerControlled = true;
   // --- Tuning ---
-  float maxEngineTorque = 600;     // torque units at full throttle
-  float driveRatio = 14;           // wheel torque per unit of engine torque
-  float topSpeed = 110;            // km/h
-  float reverseSpeed = 25;         // km/h
-  float maxBrakeTorque = 4000;     // newton metres per braked wheel
-  float handbrakeTorque = 9000;    // newton metres per handbrake wheel
-  float coastBrakeTorque = 120;    // newton metres per wheel off the throttle
-  float maxSteerAngle = 32;        // degrees
-  float steerSpeed = 90;           // degrees per second
+  float maxEngineTorque = 600;   // torque units at full throttle
+  float driveRatio = 14;         // wheel torque per unit of engine torque
+  float topSpeed = 110;          // km/h
+  float reverseSpeed = 25;       // km/h
+  float maxBrakeTorque = 4000;   // newton metres per braked wheel
+  float handbrakeTorque = 9000;  // newton metres per handbrake wheel
+  float coastBrakeTorque = 120;  // newton metres per wheel off the throttle
+  float maxSteerAngle = 32;      // degrees
+  float steerSpeed = 90;         // degrees per second
   SteeringMode steeringMode = SteeringMode::SpeedSensitive;
   float highSpeedSteerShare = 0.35f;  // SpeedSensitive: share of the lock left at topSpeed
   float idleRPM = 800;
@@ -70,7 +70,7 @@ class VehicleController : public Component, public StepListener {
   float steerInput = 0;
   float handbrakeInput = 0;
   // --- State ---
-  float speed = 0;                 // km/h, measured after each step
+  float speed = 0;  // km/h, measured after each step
   float engineRPM = 0;
   bool engineRunning = true;
   std::vector<Ref<Wheel>> wheels;

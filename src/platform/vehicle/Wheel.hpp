@@ -26,8 +26,8 @@ class Wheel : public Component {
   float springStiffness = 25;      // per kilogram of the vehicle (so the sag is the same for any mass)
   float compressionDamping = 1.6f;
   float reboundDamping = 2.4f;
-  float grip = 1.2f;               // friction against the ground
-  float rollInfluence = 0.15f;     // how much side forces roll the body (0 none, 1 fully)
+  float grip = 1.2f;            // friction against the ground
+  float rollInfluence = 0.15f;  // how much side forces roll the body (0 none, 1 fully)
   bool steers = false;
   bool driven = false;
   bool brakes = true;

@@ -21,7 +21,8 @@ class AudioManagerTest : public ::testing::Test {
  protected:
   void Load(const std::string& extraObjects = "") {
     std::vector<std::string> errors;
-    ASSERT_TRUE(t.LoadScene(R"({ "objects": [ )" + extraObjects + R"({ "name": "Audio", "components": [ { "type": "AudioManager", "fields": {
+    ASSERT_TRUE(t.LoadScene(R"({ "objects": [ )" + extraObjects +
+                                R"({ "name": "Audio", "components": [ { "type": "AudioManager", "fields": {
             "sfxManager": { "ref": "sfx" }, "musicManager": { "ref": "music" },
             "audioMixer": { "asset": "audio/GameMixer.json" },
             "crowdSound": [ { "ref": "crowd1" }, null, { "ref": "crowd2" } ] } } ], "children": [

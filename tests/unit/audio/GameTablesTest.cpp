@@ -14,7 +14,8 @@
 namespace {
 
 int RunOn(const rr::test::TempDir& dir) {
-  std::vector<std::string> args = {"rigrun", "--headless", "--frames", "1", "--assets", dir.File("assets"), "--data-dir", dir.File("data")};
+  std::vector<std::string> args = {"rigrun",   "--headless",       "--frames",   "1",
+                                   "--assets", dir.File("assets"), "--data-dir", dir.File("data")};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   App app;
@@ -38,7 +39,8 @@ TEST(GameTablesTest, AMissingOrBrokenTableEndsTheRunWithADataError) {
       {"data/controls.json", nullptr, "data/controls.json: /: cannot read the control table in "},
       {"data/synth_clips.json", R"({ "clips": [ { "name": "x", "length": 1, "sound": { "kind": "kazoo" } } ] })",
        "data/synth_clips.json: /clips/0/sound/kind: no recipe \"kazoo\""},
-      {"data/controls.json", R"({ "controls": [ { "action": "go" } ] })", "data/controls.json: /controls/0: expected \"keys\" or \"pad\""},
+      {"data/controls.json", R"({ "controls": [ { "action": "go" } ] })",
+       "data/controls.json: /controls/0: expected \"keys\" or \"pad\""},
   };
   for (const auto& c : cases) {
     rr::test::TempDir dir;

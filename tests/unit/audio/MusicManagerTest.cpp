@@ -35,24 +35,28 @@ class MusicManagerTest : public ::testing::Test {
     for (const auto& c : clips)
       entries += std::string(entries.empty() ? "" : ", ") + R"({ "soundName": ")" + c + R"(", "soundClip": )" +
                  (c.empty() ? "null" : R"({ "asset": "audio/)" + c + R"(.json" })") + " }";
-    std::string mixer = group.empty() ? "" : R"("soundAudioMixerGroup": { "mixer": { "asset": "audio/mixer.json" }, "group": ")" + group + R"(" }, )";
-    t.WriteAsset("data/" + name + ".json",
-                 R"({ "type": "AudiosDataScriptable", "fields": { )" + mixer + R"("audioData": [ )" + entries + " ] } }");
+    std::string mixer =
+        group.empty()
+            ? ""
+            : R"("soundAudioMixerGroup": { "mixer": { "asset": "audio/mixer.json" }, "group": ")" + group + R"(" }, )";
+    t.WriteAsset("data/" + name + ".json", R"({ "type": "AudiosDataScriptable", "fields": { )" + mixer +
+                                               R"("audioData": [ )" + entries + " ] } }");
   }
   // A music manager with the four lists (or the empty table for each) and its own source; it
   // starts in the next frame.
   void Load(const std::string& flags = "", bool empty = false, bool withSource = true) {
-    auto table = [&](const char* n) { return std::string(R"({ "asset": "data/)") + (empty ? "empty" : n) + R"(.json" })"; };
+    auto table = [&](const char* n) {
+      return std::string(R"({ "asset": "data/)") + (empty ? "empty" : n) + R"(.json" })";
+    };
     std::vector<std::string> errors;
-    ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Music", "components": [ { "type": "AudioSource" },
+    ASSERT_TRUE(
+        t.LoadScene(R"({ "objects": [ { "name": "Music", "components": [ { "type": "AudioSource" },
         { "type": "MusicManager", "fields": { "audioSource": )" +
-                                std::string(withSource ? R"({ "ref": "self" })" : "null") +
-                                R"(, "loadingBGMusicAudioData": )" + table("loading") +
-                                R"(, "mainMenuBGMusicAudioData": )" + table("main") +
-                                R"(, "gameplayBGMusicAudioData": )" + table("gameplay") +
-                                R"(, "cutsceneBGMusicAudioData": )" + table("cutscene") + flags +
-                                R"( } } ], "id": "self" } ] })",
-                            &errors))
+                        std::string(withSource ? R"({ "ref": "self" })" : "null") + R"(, "loadingBGMusicAudioData": )" +
+                        table("loading") + R"(, "mainMenuBGMusicAudioData": )" + table("main") +
+                        R"(, "gameplayBGMusicAudioData": )" + table("gameplay") + R"(, "cutsceneBGMusicAudioData": )" +
+                        table("cutscene") + flags + R"( } } ], "id": "self" } ] })",
+                    &errors))
         << (errors.empty() ? "" : errors[0]);
     mm = t.Find("Music")->GetComponent<MusicManager>();
     src = t.Find("Music")->GetComponent<rr::AudioSource>();
@@ -174,9 +178,9 @@ TEST_F(MusicManagerTest, EmptyListsAMissingSourceAndABadIndexAreLogged) {
   mm->PlayMainSceneMusic();
   mm->PlayCutSceneMusic();
   t.Advance(1.1);
-  for (const char* line : {"Loading BG music list is EMPTY!", "Main menu BG music list is EMPTY!",
-                           "Gameplay BG music list is EMPTY!", "Cutscene BG music list is EMPTY!",
-                           "No tracks assigned to the musicTracks array!"})
+  for (const char* line :
+       {"Loading BG music list is EMPTY!", "Main menu BG music list is EMPTY!", "Gameplay BG music list is EMPTY!",
+        "Cutscene BG music list is EMPTY!", "No tracks assigned to the musicTracks array!"})
     EXPECT_TRUE(t.log().Contains(line)) << line;
   mm->NextTrack();  // nothing to advance
   EXPECT_TRUE(t.SoundsPlayed().empty());

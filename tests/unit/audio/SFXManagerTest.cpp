@@ -4,9 +4,9 @@
 #include "audio/AudiosDataScriptable.hpp"
 #include "audio/SFXManager.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/scene/SceneLoader.hpp"
-#include "platform/engine/core/World.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -110,8 +110,8 @@ TEST_F(SFXManagerTest, OneKeyHasOneVoiceWhileDifferentKeysOverlap) {
   sfx->StopSFX("alert");
   EXPECT_FALSE(Player("alert")->IsPlaying());
   EXPECT_TRUE(Player("level fail")->IsPlaying());
-  sfx->StopSFX("alert");     // not playing: nothing
-  sfx->StopSFX("no such");   // absent: nothing
+  sfx->StopSFX("alert");    // not playing: nothing
+  sfx->StopSFX("no such");  // absent: nothing
   EXPECT_EQ(t.SoundRecords().size(), 5u);
 }
 
@@ -163,9 +163,22 @@ TEST(SoundTable, TheGamesTableHasEveryKeyTheGameUses) {
     keys.insert(e.soundName);
   }
 
-  std::set<std::string> used = {"ui click2", "back btn", "engine idle", "click", "truck accelerator sound",
-                                "sci-fi loading effect", "truck engine starting", "alert", "alert2", "level fail",
-                                "crowd cheering", "level win", "clap", "coin up", "checkpoint", "coin"};
+  std::set<std::string> used = {"ui click2",
+                                "back btn",
+                                "engine idle",
+                                "click",
+                                "truck accelerator sound",
+                                "sci-fi loading effect",
+                                "truck engine starting",
+                                "alert",
+                                "alert2",
+                                "level fail",
+                                "crowd cheering",
+                                "level win",
+                                "clap",
+                                "coin up",
+                                "checkpoint",
+                                "coin"};
   std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& j) {
     if (j.is_object()) {
       for (const auto& [k, v] : j.items()) {

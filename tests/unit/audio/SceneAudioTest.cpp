@@ -72,8 +72,8 @@ TEST(SceneAudio, TheGameSceneCrowdAndAmbiencePlayUntilTheCrowdIsStopped) {
   am->PlayAllCrowdSounds();
   for (const auto& s : am->CrowdSound()) EXPECT_TRUE(s->IsPlaying()) << s->Owner().Path();
   const auto played = t.SoundsPlayed();
-  const auto ambience = std::count_if(played.begin(), played.end(),
-                                      [](const std::string& c) { return c == "ambience wind" || c == "ambience birds"; });
+  const auto ambience = std::count_if(
+      played.begin(), played.end(), [](const std::string& c) { return c == "ambience wind" || c == "ambience birds"; });
   EXPECT_EQ(ambience, 1);
 }
 

@@ -73,8 +73,8 @@ TEST_F(AssetManagerTest, HasKeyIsExactTextAndLogsOnlyAnAbsentKey) {
     SCOPED_TRACE(c.key);
     t.log().Clear();
     EXPECT_EQ(am->HasKey(c.key), c.has);
-    EXPECT_EQ(t.log().Texts(), c.has ? std::vector<std::string>{}
-                                     : std::vector<std::string>{std::string("No key found: ") + c.key});
+    EXPECT_EQ(t.log().Texts(),
+              c.has ? std::vector<std::string>{} : std::vector<std::string>{std::string("No key found: ") + c.key});
   }
   EXPECT_EQ(t.world().ObjectCount(), before) << "asking creates nothing";
 }

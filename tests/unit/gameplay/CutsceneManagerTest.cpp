@@ -3,8 +3,8 @@
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "menus/GlobalValues.hpp"
-#include "platform/engine/ui/Button.hpp"
 #include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Button.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -110,8 +110,8 @@ TEST_F(CutsceneManagerTest, ATimelineEndingOnItsOwnDuringTheSkipsWaitEndsTheCuts
   cm->PlayCutscene();
   t.Advance(8.5);
   journal.clear();
-  Skip();             // the skip's end is due 3 s later, at 11.5 s
-  t.Advance(1.6);     // the 10 s timeline has reached its own end
+  Skip();          // the skip's end is due 3 s later, at 11.5 s
+  t.Advance(1.6);  // the 10 s timeline has reached its own end
   EXPECT_FALSE(cm->isPlaying);
   EXPECT_FALSE(Active("HUD"));
   EXPECT_TRUE(Active("Overlay"));

@@ -11,14 +11,14 @@
 #include "gameplay/TaskUiManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "menus/LevelsUiManager.hpp"
-#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/motion/TweenAnimation.hpp"
 #include "platform/engine/presentation/Camera.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/scene/Template.hpp"
+#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/Text.hpp"
-#include "platform/engine/motion/TweenAnimation.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
@@ -193,13 +193,31 @@ struct LevelCase {
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
 
 const std::vector<LevelCase> kLevels = {
-    {1, "Level_1", "Level 1: Warm-Up Run", 500, 100, 5, 60,
+    {1,
+     "Level_1",
+     "Level 1: Warm-Up Run",
+     500,
+     100,
+     5,
+     60,
      {{"collect_coins", "Collect 5 coins", 5}, {"break_items", "Smash 3 crates", 3}}},
     {2, "Level_2", "Level 2: Canyon Hops", 750, 150, 4, 0, {{"break_items", "Smash 6 barrels", 6}}},
     {3, "Level_3", "Level 3: Corner Rush", 1000, 250, 3, 90, {{"collect_coins", "Collect 12 coins", 12}}},
-    {4, "Level_4", "Level 4: Sky Steps", 1250, 300, 3, 0,
+    {4,
+     "Level_4",
+     "Level 4: Sky Steps",
+     1250,
+     300,
+     3,
+     0,
      {{"collect_coins", "Collect 8 coins", 8}, {"break_items", "Smash 4 crates", 4}}},
-    {5, "Level_5", "Level 5: Grand Finale", 1500, 500, 2, 0,
+    {5,
+     "Level_5",
+     "Level 5: Grand Finale",
+     1500,
+     500,
+     2,
+     0,
      {{"break_items", "Smash 10 crates", 10}, {"collect_coins", "Collect 15 coins", 15}}},
 };
 

@@ -23,11 +23,14 @@ class LevelDataErrorTest : public ::testing::TestWithParam<BrokenCase> {};
 
 std::string LevelScene(const std::string& scriptType, const std::string& scriptFields, const std::string& task) {
   return R"({ "objects": [ { "id": "level", "name": "Level", "components": [
-      { "type": ")" + scriptType + R"(", "fields": )" + scriptFields + R"( },
-      { "type": "TaskManager", "fields": { "taskDetails": [ )" + task + R"( ] } } ] } ] })";
+      { "type": ")" +
+         scriptType + R"(", "fields": )" + scriptFields + R"( },
+      { "type": "TaskManager", "fields": { "taskDetails": [ )" +
+         task + R"( ] } } ] } ] })";
 }
 
-const char* kGoodTask = R"({ "Name": "coins", "ID": "collect_coins", "Description": "Collect 3 coins", "targetValue": 3 })";
+const char* kGoodTask =
+    R"({ "Name": "coins", "ID": "collect_coins", "Description": "Collect 3 coins", "targetValue": 3 })";
 
 TEST_P(LevelDataErrorTest, IsReportedWithFileAndPathAndLoadsNothing) {
   const BrokenCase c = GetParam();

@@ -4,8 +4,8 @@
 
 #include "ads/AdsManager.hpp"
 #include "ads/InternetCheck.hpp"
-#include "core/SavedProgress.hpp"
 #include "audio/AudioManager.hpp"
+#include "core/SavedProgress.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiParticleEmitter.hpp"
@@ -157,7 +157,9 @@ class LevelSequenceTest : public ::testing::Test {
     rig->lm->StartLevel();
     t.Step(1);
   }
-  std::vector<std::string> Sfx(const std::string& key) { return rr::test::SoundEventsOf(t, "AudioSourcesParent/" + key); }
+  std::vector<std::string> Sfx(const std::string& key) {
+    return rr::test::SoundEventsOf(t, "AudioSourcesParent/" + key);
+  }
   // The last record of a source, "" when it has none.
   std::string Last(const std::string& source) {
     auto events = rr::test::SoundEventsOf(t, source);

@@ -5,8 +5,8 @@
 
 #include "gameplay/LevelManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "presentation/TextEffects.hpp"
 #include "support/TestWorld.hpp"

@@ -227,7 +227,8 @@ TEST(PlayerManagerTest, EveryTruckCarriesItsRunHooksAndAZoneThatMeetsEachObjectO
     TestWorld t;
     PhysicsWorld::Of(t.world()).SetGravity({0, 0, 0});
     const std::string scene = R"({ "objects": [
-        { "prefab": "prefabs/trucks/truck_)" + std::to_string(i) + R"(.json", "active": true,
+        { "prefab": "prefabs/trucks/truck_)" +
+                              std::to_string(i) + R"(.json", "active": true,
           "transform": { "position": [0, 2, 0] } },
         { "name": "Coin", "tag": "Coin", "transform": { "position": [0, 2, 0] }, "collider": {} },
         { "name": "Finish", "tag": "Finish", "transform": { "position": [0, 2, 1] },

@@ -67,16 +67,27 @@ TEST_P(StateHashTest, SeesWhatMattersAndOnlyThat) {
 }
 
 const std::vector<ChangeCase> kChanges = {
-    {"a body moved by 1 mm", true, [](Scene& s) { s.crate->transform.SetPosition({0.001f, 0, -40}); }},
-    {"a body turned by a tenth of a degree", true, [](Scene& s) { s.truck->transform.SetEuler({0, 30.1f, 0}); }},
+    {"a body moved by 1 mm", true,
+     [](Scene& s) {
+       s.crate->transform.SetPosition({0.001f, 0, -40});
+     }},
+    {"a body turned by a tenth of a degree", true,
+     [](Scene& s) {
+       s.truck->transform.SetEuler({0, 30.1f, 0});
+     }},
     {"a body switched off", true, [](Scene& s) { s.crate->SetActive(false); }},
     {"a body renamed", true, [](Scene& s) { s.crate->SetName("Barrel"); }},
     {"a saved value changed", true, [](Scene& s) { s.t.world().Store().SetInt("totalCash", 601); }},
     {"a saved value added", true, [](Scene& s) { s.t.world().Store().SetInt("stunts_LevelNo", 1); }},
     {"a saved value of another kind", true, [](Scene& s) { s.t.world().Store().SetString("totalCash", "600"); }},
-    {"an object without a body moved", false, [](Scene& s) { s.marker->transform.SetPosition({5, 5, 5}); }},
+    {"an object without a body moved", false,
+     [](Scene& s) {
+       s.marker->transform.SetPosition({5, 5, 5});
+     }},
     {"a body moved far below the position step", false,
-     [](Scene& s) { s.crate->transform.SetPosition({0.00001f, 0, -40}); }},
+     [](Scene& s) {
+       s.crate->transform.SetPosition({0.00001f, 0, -40});
+     }},
     {"the same turn as the negated quaternion", false,
      [](Scene& s) {
        const rr::Quat q = s.truck->transform.Rotation();

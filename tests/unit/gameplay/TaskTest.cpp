@@ -63,7 +63,9 @@ bool Turned(const rr::SceneObject* o, float xDegrees) {
   return std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) > 0.9999f;
 }
 
-std::string CoinRow(int n) { return "<color=grey>1</color>: <color=yellow>" + std::to_string(n) + "/3<color=white>- coins collected </color>"; }
+std::string CoinRow(int n) {
+  return "<color=grey>1</color>: <color=yellow>" + std::to_string(n) + "/3<color=white>- coins collected </color>";
+}
 
 TEST_F(TaskTest, ThreeCoinsCountUpThenCompleteTheTaskAndTheLevel) {
   TaskManager* m = Tasks({{"coins", TaskKind::CollectCoins, "Collect 3 coins", 3, 0, false}});
@@ -113,8 +115,8 @@ TEST_F(TaskTest, ATaskAuthoredAtTwoOfThreeFinishesOnTheFirstReport) {
 }
 
 TEST_F(TaskTest, DuplicateKindsCountOnTheFirstSoTheLevelNeverCompletes) {
-  TaskManager* m = Tasks({{"a", TaskKind::CollectCoins, "First", 1, 0, false},
-                          {"b", TaskKind::CollectCoins, "Second", 1, 0, false}});
+  TaskManager* m = Tasks(
+      {{"a", TaskKind::CollectCoins, "First", 1, 0, false}, {"b", TaskKind::CollectCoins, "Second", 1, 0, false}});
   for (int i = 0; i < 3; ++i) m->CollectCoin();
   EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 3);
   EXPECT_EQ(m->GetTasks()[1]->TriggeredValue(), 0);
@@ -179,10 +181,9 @@ TEST_F(TaskTest, RowsMadeTwiceAreNumberedOnAndBothTakeTheUpdates) {
   list->GenerateTasksUi();
   ASSERT_EQ(list->tasksUi.size(), 4u);
   EXPECT_EQ(list->taskCount, 4);
-  const std::vector<std::string> rows = {"<color=grey>1</color>:<color=white> Collect 3 coins",
-                                         "<color=grey>2</color>:<color=white> Break 1 crate",
-                                         "<color=grey>3</color>:<color=white> Collect 3 coins",
-                                         "<color=grey>4</color>:<color=white> Break 1 crate"};
+  const std::vector<std::string> rows = {
+      "<color=grey>1</color>:<color=white> Collect 3 coins", "<color=grey>2</color>:<color=white> Break 1 crate",
+      "<color=grey>3</color>:<color=white> Collect 3 coins", "<color=grey>4</color>:<color=white> Break 1 crate"};
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(RowText(i), rows[i]);
     EXPECT_TRUE(list->tasksUi[i].taskParent->ActiveSelf());

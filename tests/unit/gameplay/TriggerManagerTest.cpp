@@ -93,7 +93,8 @@ TEST(TriggerManagerTest, SpeedBasedCollisionCountsOnlyAboveTheThresholdAndUnlatc
     r.Speed(c.speed);
     r.zone->OnContactEnter(r.Hit());
     EXPECT_EQ(r.enters, c.enters);
-    EXPECT_TRUE(r.t.log().Contains("Speed-Based Collision Detected. Speed: " + std::string(c.speed == 5 ? "5" : "5.5")));
+    EXPECT_TRUE(
+        r.t.log().Contains("Speed-Based Collision Detected. Speed: " + std::string(c.speed == 5 ? "5" : "5.5")));
     EXPECT_EQ(r.t.log().CountPrefix("Speed-Based Collision Detected. Speed: 5, "), 0);
     if (c.detail) {
       EXPECT_TRUE(r.t.log().Contains(c.detail));
@@ -170,9 +171,9 @@ TEST(TriggerManagerTest, MatchesByTagByIdentityOrByTheBodyAColliderMovesWith) {
     Who who;
     int enters;
   };
-  for (const Case& c : {Case{{"Enemy", "Player"}, false, Who::Truck, 1}, Case{{}, true, Who::Truck, 1},
-                        Case{{}, false, Who::Truck, 0}, Case{{"Enemy"}, false, Who::Truck, 0},
-                        Case{{"Player"}, false, Who::Chassis, 1}}) {
+  for (const Case& c :
+       {Case{{"Enemy", "Player"}, false, Who::Truck, 1}, Case{{}, true, Who::Truck, 1}, Case{{}, false, Who::Truck, 0},
+        Case{{"Enemy"}, false, Who::Truck, 0}, Case{{"Player"}, false, Who::Chassis, 1}}) {
     SCOPED_TRACE(testing::Message() << c.tags.size() << c.byIdentity << static_cast<int>(c.who));
     ZoneRig r;
     r.zone->tags = c.tags;

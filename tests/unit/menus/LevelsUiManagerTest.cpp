@@ -28,7 +28,8 @@ class LevelsUiManagerTest : public ::testing::Test {
     std::string panel = withLoadingPanel ? R"(, "fields": { "loadingPanel": { "ref": "loading" } })" : "";
     std::vector<std::string> errors;
     EXPECT_TRUE(t.LoadScene(R"({ "objects": [
-        { "name": "Selection", "active": false, "components": [ { "type": "LevelsUiManager")" + panel + R"( } ] },
+        { "name": "Selection", "active": false, "components": [ { "type": "LevelsUiManager")" +
+                                panel + R"( } ] },
         { "id": "loading", "name": "Loading", "active": false, "components": [ { "type": "LoadingManager" } ] } ] })",
                             &errors))
         << (errors.empty() ? "" : errors[0]);

@@ -48,7 +48,8 @@ TEST_F(PopupsTest, ASecondMessageHalfASecondLaterStopsTheFirstAndHidesThePopupOn
 }
 
 TEST_F(PopupsTest, SettingAButtonAgainReplacesItsCallback) {
-  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Dialog", "components": [ { "type": "DialogBoxManager", "fields": {
+  ASSERT_TRUE(
+      t.LoadScene(R"({ "objects": [ { "name": "Dialog", "components": [ { "type": "DialogBoxManager", "fields": {
         "dialogBox": { "ref": "box" }, "titleText": { "ref": "title" },
         "GreenButton": { "Button": { "ref": "green" }, "ButtonTitle": { "ref": "caption" } } } } ] },
       { "id": "box", "name": "Box", "active": false, "components": [ { "type": "PanelManager" } ], "children": [

@@ -1,7 +1,7 @@
 // The loading panels' pictures: three shown in turn, cross-fades through a list.
+#include "platform/engine/ui/Image.hpp"
 #include "presentation/ImageCycler.hpp"
 #include "presentation/RandomImageForLoading.hpp"
-#include "platform/engine/ui/Image.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ class LoadingImagesTest : public ::testing::Test {
   }
   static std::string Sprites(int n) {
     std::string s = "[";
-    for (int i = 0; i < n; ++i) s += std::string(i ? ", " : "") + R"({ "asset": "sprites/s)" + std::to_string(i) + R"(.json" })";
+    for (int i = 0; i < n; ++i)
+      s += std::string(i ? ", " : "") + R"({ "asset": "sprites/s)" + std::to_string(i) + R"(.json" })";
     return s + "]";
   }
   void Load(const std::string& type, int pictures, const std::string& extra = "") {

@@ -1,10 +1,10 @@
 // Loading screens: the capped fill and its phase texts, the 60 % sound flag, activation held
 // until the bar is full; the simple screen's timed activation and its rounding.
-#include "presentation/LoadingManager.hpp"
-#include "presentation/LoadingScreen.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Image.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
+#include "presentation/LoadingManager.hpp"
+#include "presentation/LoadingScreen.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -108,8 +108,8 @@ TEST_F(LoadingTest, TheSixtyPercentSoundIsPlayedOnceOnlyForItsScenes) {
     bool audio;
     bool played;
   };
-  for (const Case& c : {Case{"main", true, true}, Case{"game", true, true}, Case{"garage", true, false},
-                        Case{"main", false, false}}) {
+  for (const Case& c :
+       {Case{"main", true, true}, Case{"game", true, true}, Case{"garage", true, false}, Case{"main", false, false}}) {
     LoadPanel(c.audio);
     lm->LoadScene(c.scene);
     StepUntilFill(0.59f);
@@ -125,7 +125,8 @@ TEST_F(LoadingTest, TheSixtyPercentSoundIsPlayedOnceOnlyForItsScenes) {
 
 TEST_F(LoadingTest, ASecondCallWhileLoadingIsIgnoredSoLaterScenesStillLoad) {
   // The next scene carries its own panel, as every scene does.
-  t.WriteAsset("scenes/panel.json", R"({ "objects": [ { "name": "Panel", "components": [ { "type": "LoadingManager" } ] } ] })");
+  t.WriteAsset("scenes/panel.json",
+               R"({ "objects": [ { "name": "Panel", "components": [ { "type": "LoadingManager" } ] } ] })");
   t.WriteAsset("build.json", R"({ "scenes": [ { "name": "start", "file": "scenes/panel.json" },
       { "name": "main", "file": "scenes/panel.json" }, { "name": "game", "file": "scenes/next.json" } ] })");
   ASSERT_TRUE(t.world().Scenes().ReadBuild());

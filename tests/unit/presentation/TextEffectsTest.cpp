@@ -1,9 +1,9 @@
 // Typed, rolled and plain texts on a label: timing, the rolling sets, estimated lengths.
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Text.hpp"
 #include "presentation/RollingText.hpp"
 #include "presentation/TextEffects.hpp"
 #include "presentation/TypeWriterEffect.hpp"
-#include "platform/engine/time/Clock.hpp"
-#include "platform/engine/ui/Text.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -140,11 +140,11 @@ TEST_F(TextEffectsTest, EffectTimesCountShownCharactersNotBytesOrTags) {
     float seconds;
   };
   const Case cases[] = {
-      {TextEffects::EffectType::Typing, "caf\xC3\xA9", 0.2f},                      // "café": 4
-      {TextEffects::EffectType::Typing, "\xE2\x9C\x93 done", 0.3f},               // "✓ done": 6
-      {TextEffects::EffectType::Typing, "<color=green>go</color>", 0.1f},          // 2
+      {TextEffects::EffectType::Typing, "caf\xC3\xA9", 0.2f},                          // "café": 4
+      {TextEffects::EffectType::Typing, "\xE2\x9C\x93 done", 0.3f},                    // "✓ done": 6
+      {TextEffects::EffectType::Typing, "<color=green>go</color>", 0.1f},              // 2
       {TextEffects::EffectType::Typing, "<b>\xC3\xA9</b><color=red></color>", 0.05f},  // 1
-      {TextEffects::EffectType::Rolling, "\xC3\xA9\xE2\x9C\x93", 9.4f},           // 2 x 47 x 0.1
+      {TextEffects::EffectType::Rolling, "\xC3\xA9\xE2\x9C\x93", 9.4f},                // 2 x 47 x 0.1
       {TextEffects::EffectType::Rolling, "<color=red>42</color>", 9.4f},
   };
   for (const Case& c : cases) {

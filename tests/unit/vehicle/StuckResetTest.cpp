@@ -99,9 +99,8 @@ TEST(StuckTest, TheResetLogsTheFlagsOfTheLastTestInOrder) {
   truck.player->ResetVehicle();
   EXPECT_EQ(t.log().Texts(LogLevel::Info),
             (std::vector<std::string>{"Vehicle position has been reset.", "bool lowSpeed__ True",
-                                      "bool accelerating__ False", "bool highRPM__ True",
-                                      "bool badOrientation__ False", "bool notGrounded__ True",
-                                      "bool wheelsSpinning__ False"}));
+                                      "bool accelerating__ False", "bool highRPM__ True", "bool badOrientation__ False",
+                                      "bool notGrounded__ True", "bool wheelsSpinning__ False"}));
   EXPECT_EQ(truck.reset->stuckTimer, timer) << "a reset on demand leaves the timer alone";
 }
 

@@ -1,8 +1,8 @@
 // A prop's health, its smoke, fire and bar, hearts, and the destruction sequence: real-time
 // waits that ignore the time scale, removal, the blast, and the events raised by every sequence.
+#include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Image.hpp"
-#include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -68,8 +68,11 @@ TEST(DestructionEffectTest, DefaultHealthTableBringsSmokeAtFortyFireAtTwentyAndT
     float bar;
     int starts;
   };
-  const Row rows[] = {{80, false, false, 0.8f, 0}, {60, false, false, 0.6f, 0}, {40, true, false, 0.4f, 0},
-                      {20, true, true, 0.2f, 0},   {0, true, true, 0.0f, 1}};
+  const Row rows[] = {{80, false, false, 0.8f, 0},
+                      {60, false, false, 0.6f, 0},
+                      {40, true, false, 0.4f, 0},
+                      {20, true, true, 0.2f, 0},
+                      {0, true, true, 0.0f, 1}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i + 1);
     const Row& r = rows[i];

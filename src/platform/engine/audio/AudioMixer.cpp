@@ -7,7 +7,9 @@
 namespace rr {
 
 void MixerGroupDesc::Reflect(RecordBuilder<MixerGroupDesc>& r) {
-  r.Field("name", &MixerGroupDesc::name).Field("parent", &MixerGroupDesc::parent).Field("volume", &MixerGroupDesc::volume);
+  r.Field("name", &MixerGroupDesc::name)
+      .Field("parent", &MixerGroupDesc::parent)
+      .Field("volume", &MixerGroupDesc::volume);
 }
 void ExposedParameter::Reflect(RecordBuilder<ExposedParameter>& r) {
   r.Field("name", &ExposedParameter::name).Field("group", &ExposedParameter::group);

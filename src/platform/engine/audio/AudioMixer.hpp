@@ -8,8 +8,8 @@
 // The mixer is shared for the run, so a value set in one scene holds in the next.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <memory>
 #include <string>

@@ -7,11 +7,11 @@
 // as playing.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/audio/AudioMixer.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <cstdint>
 #include <string>
@@ -52,7 +52,7 @@ class AudioSource : public Component {
 
  private:
   bool playing_ = false;
-  double positionUs_ = 0;  // microseconds, so a 1 s clip ends on exactly the 50th frame
+  double positionUs_ = 0;            // microseconds, so a 1 s clip ends on exactly the 50th frame
   uint64_t playFrame_ = UINT64_MAX;  // the frame Play was called in: playback moves from the next
 };
 

@@ -100,9 +100,9 @@ class Component : public Object {
   SceneObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;    // OnCreate ran
-  bool live_ = false;       // OnEnable ran without a matching OnDisable
-  bool started_ = false;    // OnStart ran
+  bool created_ = false;  // OnCreate ran
+  bool live_ = false;     // OnEnable ran without a matching OnDisable
+  bool started_ = false;  // OnStart ran
   bool startQueued_ = false;
   bool destroying_ = false;
   int32_t tickSlots_[3] = {-1, -1, -1};  // positions in the World's update, fixed and late lists

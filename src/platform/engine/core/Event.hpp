@@ -27,16 +27,15 @@ class Event {
   template <class T>
   uint64_t Add(T* owner, void (T::*method)(A...)) {
     Handle h = static_cast<const Object*>(owner)->GetHandle();
-    return Insert([h, method](A... a) {
-                    if (auto* o = static_cast<T*>(ObjectTable::Resolve(h))) (o->*method)(a...);
-                  },
-                  h, true, KeyOf(method));
+    return Insert(
+        [h, method](A... a) {
+          if (auto* o = static_cast<T*>(ObjectTable::Resolve(h))) (o->*method)(a...);
+        },
+        h, true, KeyOf(method));
   }
 
   // Bound to `owner` with any callable: skipped once the owner is destroyed.
-  uint64_t AddBound(const Object* owner, Fn fn) {
-    return Insert(std::move(fn), owner->GetHandle(), true, {});
-  }
+  uint64_t AddBound(const Object* owner, Fn fn) { return Insert(std::move(fn), owner->GetHandle(), true, {}); }
 
   template <class T>
   void Remove(T* owner, void (T::*method)(A...)) {

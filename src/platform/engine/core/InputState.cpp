@@ -18,10 +18,14 @@ InputState::InputState() {
 }
 
 void InputState::QueuePress(std::string_view control) { queue_.push_back({Kind::Control, std::string(control), true}); }
-void InputState::QueueRelease(std::string_view control) { queue_.push_back({Kind::Control, std::string(control), false}); }
+void InputState::QueueRelease(std::string_view control) {
+  queue_.push_back({Kind::Control, std::string(control), false});
+}
 void InputState::QueueMouseMove(Vec2 position) { queue_.push_back({Kind::MouseMove, {}, false, position}); }
 void InputState::QueueScroll(float amount) { queue_.push_back({Kind::Scroll, {}, false, {}, 0, amount}); }
-void InputState::QueueTouchBegin(int id, Vec2 position) { queue_.push_back({Kind::TouchBegin, {}, false, position, id}); }
+void InputState::QueueTouchBegin(int id, Vec2 position) {
+  queue_.push_back({Kind::TouchBegin, {}, false, position, id});
+}
 void InputState::QueueTouchMove(int id, Vec2 position) { queue_.push_back({Kind::TouchMove, {}, false, position, id}); }
 void InputState::QueueTouchEnd(int id, bool canceled) {
   queue_.push_back({canceled ? Kind::TouchCancel : Kind::TouchEnd, {}, false, {}, id});
@@ -41,7 +45,8 @@ void InputState::BeginFrame() {
   released_.clear();
   Vec2 mouseBefore = mouse_;
   scroll_ = 0;
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.delta = {};

@@ -98,10 +98,8 @@ Quat Quat::FromTo(Vec3 from, Vec3 to) {
 }
 
 Quat operator*(Quat a, Quat b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Vec3 operator*(Quat q, Vec3 v) {
@@ -120,7 +118,10 @@ float Angle(Quat a, Quat b) {
 Quat Slerp(Quat a, Quat b, float t) {
   t = Clamp01(t);
   float d = Dot(a, b);
-  if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
   if (d > 0.9995f) {
     Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return r.Normalized();
@@ -139,7 +140,9 @@ Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
 
 Mat4 Mat4::Translation(Vec3 t) {
   Mat4 r;
-  r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+  r.m[12] = t.x;
+  r.m[13] = t.y;
+  r.m[14] = t.z;
   return r;
 }
 
@@ -149,22 +152,36 @@ Mat4 Mat4::Rotation(Quat q) {
   float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
   Mat4 r;
-  r.m[0] = 1 - 2 * (yy + zz); r.m[1] = 2 * (xy + wz);     r.m[2] = 2 * (xz - wy);
-  r.m[4] = 2 * (xy - wz);     r.m[5] = 1 - 2 * (xx + zz); r.m[6] = 2 * (yz + wx);
-  r.m[8] = 2 * (xz + wy);     r.m[9] = 2 * (yz - wx);     r.m[10] = 1 - 2 * (xx + yy);
+  r.m[0] = 1 - 2 * (yy + zz);
+  r.m[1] = 2 * (xy + wz);
+  r.m[2] = 2 * (xz - wy);
+  r.m[4] = 2 * (xy - wz);
+  r.m[5] = 1 - 2 * (xx + zz);
+  r.m[6] = 2 * (yz + wx);
+  r.m[8] = 2 * (xz + wy);
+  r.m[9] = 2 * (yz - wx);
+  r.m[10] = 1 - 2 * (xx + yy);
   return r;
 }
 
 Mat4 Mat4::Scaling(Vec3 s) {
   Mat4 r;
-  r.m[0] = s.x; r.m[5] = s.y; r.m[10] = s.z;
+  r.m[0] = s.x;
+  r.m[5] = s.y;
+  r.m[10] = s.z;
   return r;
 }
 
 Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
   Mat4 r = Rotation(q);
-  for (int i = 0; i < 3; ++i) { r.m[i] *= s.x; r.m[4 + i] *= s.y; r.m[8 + i] *= s.z; }
-  r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+  for (int i = 0; i < 3; ++i) {
+    r.m[i] *= s.x;
+    r.m[4 + i] *= s.y;
+    r.m[8 + i] *= s.z;
+  }
+  r.m[12] = t.x;
+  r.m[13] = t.y;
+  r.m[14] = t.z;
   return r;
 }
 
@@ -199,22 +216,18 @@ Mat4 Mat4::View(Vec3 eye, Quat rot) {
 }
 
 Vec3 Mat4::TransformPoint(Vec3 p) const {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
           m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vec3 Mat4::TransformDirection(Vec3 d) const {
-  return {m[0] * d.x + m[4] * d.y + m[8] * d.z,
-          m[1] * d.x + m[5] * d.y + m[9] * d.z,
+  return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
           m[2] * d.x + m[6] * d.y + m[10] * d.z};
 }
 
 Vec4 Mat4::Transform(Vec4 v) const {
-  return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
-          m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
-          m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
-          m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+          m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }
 
 Mat4 Mat4::AffineInverse() const {
@@ -227,12 +240,20 @@ Mat4 Mat4::AffineInverse() const {
   Mat4 r;
   if (std::fabs(det) < 1e-12f) return r;
   float id = 1.0f / det;
-  r.m[0] = A * id;                 r.m[4] = -(b * i - c * h) * id; r.m[8] = (b * f - c * e) * id;
-  r.m[1] = B * id;                 r.m[5] = (a * i - c * g) * id;  r.m[9] = -(a * f - c * d) * id;
-  r.m[2] = C * id;                 r.m[6] = -(a * h - b * g) * id; r.m[10] = (a * e - b * d) * id;
+  r.m[0] = A * id;
+  r.m[4] = -(b * i - c * h) * id;
+  r.m[8] = (b * f - c * e) * id;
+  r.m[1] = B * id;
+  r.m[5] = (a * i - c * g) * id;
+  r.m[9] = -(a * f - c * d) * id;
+  r.m[2] = C * id;
+  r.m[6] = -(a * h - b * g) * id;
+  r.m[10] = (a * e - b * d) * id;
   Vec3 t{m[12], m[13], m[14]};
   Vec3 it = r.TransformDirection(t);
-  r.m[12] = -it.x; r.m[13] = -it.y; r.m[14] = -it.z;
+  r.m[12] = -it.x;
+  r.m[13] = -it.y;
+  r.m[14] = -it.z;
   return r;
 }
 

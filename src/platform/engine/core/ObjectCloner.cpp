@@ -21,9 +21,7 @@ struct Remap {
 void CopyValue(const TypeDesc& d, void* dst, const void* src, const Remap& m) {
   switch (d.kind) {
     case ValueKind::ObjectRef:
-    case ValueKind::ComponentRef:
-      d.setHandle(dst, m.Map(d.getHandle(src)));
-      return;
+    case ValueKind::ComponentRef: d.setHandle(dst, m.Map(d.getHandle(src))); return;
     case ValueKind::Array: {
       size_t n = d.size(src);
       d.resize(dst, n);
@@ -41,13 +39,13 @@ void CopyValue(const TypeDesc& d, void* dst, const void* src, const Remap& m) {
     }
     case ValueKind::Template: {
       const auto* t = static_cast<const Template*>(src);
-      if (t->GetObject()) *static_cast<Template*>(dst) = Template::FromObject(Ref<SceneObject>::FromHandle(m.Map(t->GetObject().GetHandle())));
+      if (t->GetObject())
+        *static_cast<Template*>(dst) =
+            Template::FromObject(Ref<SceneObject>::FromHandle(m.Map(t->GetObject().GetHandle())));
       else *static_cast<Template*>(dst) = *t;
       return;
     }
-    default:
-      d.assign(dst, src);
-      return;
+    default: d.assign(dst, src); return;
   }
 }
 

@@ -21,11 +21,36 @@ struct OpArg {
   Handle object{};
 
   static OpArg None() { return {}; }
-  static OpArg Bool(bool v) { OpArg a; a.kind = ArgKind::Bool; a.b = v; return a; }
-  static OpArg Int(int v) { OpArg a; a.kind = ArgKind::Int; a.i = v; return a; }
-  static OpArg Float(float v) { OpArg a; a.kind = ArgKind::Float; a.f = v; return a; }
-  static OpArg String(std::string v) { OpArg a; a.kind = ArgKind::String; a.s = std::move(v); return a; }
-  static OpArg ObjectArg(Handle h) { OpArg a; a.kind = ArgKind::Object; a.object = h; return a; }
+  static OpArg Bool(bool v) {
+    OpArg a;
+    a.kind = ArgKind::Bool;
+    a.b = v;
+    return a;
+  }
+  static OpArg Int(int v) {
+    OpArg a;
+    a.kind = ArgKind::Int;
+    a.i = v;
+    return a;
+  }
+  static OpArg Float(float v) {
+    OpArg a;
+    a.kind = ArgKind::Float;
+    a.f = v;
+    return a;
+  }
+  static OpArg String(std::string v) {
+    OpArg a;
+    a.kind = ArgKind::String;
+    a.s = std::move(v);
+    return a;
+  }
+  static OpArg ObjectArg(Handle h) {
+    OpArg a;
+    a.kind = ArgKind::Object;
+    a.object = h;
+    return a;
+  }
   std::string ToText() const;
 };
 

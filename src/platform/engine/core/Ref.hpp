@@ -9,8 +9,8 @@
 
 #include "platform/engine/core/SmallPool.hpp"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <vector>

@@ -34,9 +34,13 @@ class SceneEvent {
 
   uint64_t AddListener(std::function<void()> fn) { return listeners_.Add(std::move(fn)); }
   template <class T>
-  void AddListener(T* owner, void (T::*method)()) { listeners_.Add(owner, method); }
+  void AddListener(T* owner, void (T::*method)()) {
+    listeners_.Add(owner, method);
+  }
   template <class T>
-  void RemoveListener(T* owner, void (T::*method)()) { listeners_.Remove(owner, method); }
+  void RemoveListener(T* owner, void (T::*method)()) {
+    listeners_.Remove(owner, method);
+  }
   void RemoveListener(uint64_t id) { listeners_.Remove(id); }
   void RemoveAllListeners() { listeners_.Clear(); }
   size_t ListenerCount() const { return listeners_.Count(); }

@@ -109,9 +109,9 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the World once the object is in a scene
   bool keep_ = false;
-  bool inScene_ = false;            // created and wired; hooks may run
-  bool destroying_ = false;         // its destroy is running now
-  uint64_t order_ = 0;              // creation order, for stable iteration
+  bool inScene_ = false;     // created and wired; hooks may run
+  bool destroying_ = false;  // its destroy is running now
+  uint64_t order_ = 0;       // creation order, for stable iteration
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -36,11 +36,23 @@ class Resettable {
   auto operator->() { return &value_; }
 
   template <class U>
-  Resettable& operator+=(const U& v) { value_ += v; return *this; }
+  Resettable& operator+=(const U& v) {
+    value_ += v;
+    return *this;
+  }
   template <class U>
-  Resettable& operator-=(const U& v) { value_ -= v; return *this; }
-  Resettable& operator++() { ++value_; return *this; }
-  Resettable& operator--() { --value_; return *this; }
+  Resettable& operator-=(const U& v) {
+    value_ -= v;
+    return *this;
+  }
+  Resettable& operator++() {
+    ++value_;
+    return *this;
+  }
+  Resettable& operator--() {
+    --value_;
+    return *this;
+  }
 
  private:
   T value_;

@@ -5,9 +5,9 @@
 // any of these.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/scene/Template.hpp"
 
 #include <string>
@@ -17,17 +17,33 @@
 namespace rr {
 
 namespace detail {
-template <class T> struct VectorOf : std::false_type {};
-template <class U> struct VectorOf<std::vector<U>> : std::true_type { using Elem = U; };
-template <class T> struct RefOf : std::false_type {};
-template <class U> struct RefOf<Ref<U>> : std::true_type { using Target = U; };
-template <class T> struct AssetRefOf : std::false_type {};
-template <class U> struct AssetRefOf<AssetRef<U>> : std::true_type { using Target = U; };
+template <class T>
+struct VectorOf : std::false_type {};
+template <class U>
+struct VectorOf<std::vector<U>> : std::true_type {
+  using Elem = U;
+};
+template <class T>
+struct RefOf : std::false_type {};
+template <class U>
+struct RefOf<Ref<U>> : std::true_type {
+  using Target = U;
+};
+template <class T>
+struct AssetRefOf : std::false_type {};
+template <class U>
+struct AssetRefOf<AssetRef<U>> : std::true_type {
+  using Target = U;
+};
 
 template <class T>
-concept RecordReflect = requires(RecordBuilder<T>& b) { T::Reflect(b); };
+concept RecordReflect = requires(RecordBuilder<T>& b) {
+  T::Reflect(b);
+};
 template <class T>
-concept EnumReflect = std::is_enum_v<T> && requires(EnumBuilder<T>& b) { ReflectEnum(b); };
+concept EnumReflect = std::is_enum_v<T> && requires(EnumBuilder<T>& b) {
+  ReflectEnum(b);
+};
 
 std::string ReadableTypeName(const std::type_info& t);
 
@@ -36,16 +52,34 @@ TypeDesc MakeDesc() {
   TypeDesc d;
   if constexpr (std::is_copy_assignable_v<T>)
     d.assign = [](void* a, const void* b) { *static_cast<T*>(a) = *static_cast<const T*>(b); };
-  if constexpr (std::is_same_v<T, bool>) { d.kind = ValueKind::Bool; d.name = "bool"; }
-  else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int32_t>) { d.kind = ValueKind::Int; d.name = "int"; }
-  else if constexpr (std::is_same_v<T, float>) { d.kind = ValueKind::Float; d.name = "float"; }
-  else if constexpr (std::is_same_v<T, double>) { d.kind = ValueKind::Double; d.name = "double"; }
-  else if constexpr (std::is_same_v<T, std::string>) { d.kind = ValueKind::String; d.name = "string"; }
-  else if constexpr (std::is_same_v<T, Vec2>) { d.kind = ValueKind::Vec2; d.name = "vector2"; }
-  else if constexpr (std::is_same_v<T, Vec3>) { d.kind = ValueKind::Vec3; d.name = "vector3"; }
-  else if constexpr (std::is_same_v<T, Quat>) { d.kind = ValueKind::Quat; d.name = "rotation"; }
-  else if constexpr (std::is_same_v<T, Color>) { d.kind = ValueKind::Color; d.name = "colour"; }
-  else if constexpr (std::is_enum_v<T>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    d.kind = ValueKind::Bool;
+    d.name = "bool";
+  } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int32_t>) {
+    d.kind = ValueKind::Int;
+    d.name = "int";
+  } else if constexpr (std::is_same_v<T, float>) {
+    d.kind = ValueKind::Float;
+    d.name = "float";
+  } else if constexpr (std::is_same_v<T, double>) {
+    d.kind = ValueKind::Double;
+    d.name = "double";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    d.kind = ValueKind::String;
+    d.name = "string";
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    d.kind = ValueKind::Vec2;
+    d.name = "vector2";
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    d.kind = ValueKind::Vec3;
+    d.name = "vector3";
+  } else if constexpr (std::is_same_v<T, Quat>) {
+    d.kind = ValueKind::Quat;
+    d.name = "rotation";
+  } else if constexpr (std::is_same_v<T, Color>) {
+    d.kind = ValueKind::Color;
+    d.name = "colour";
+  } else if constexpr (std::is_enum_v<T>) {
     static_assert(EnumReflect<T>, "declare ReflectEnum(EnumBuilder<E>&) next to the enum");
     d.kind = ValueKind::Enum;
     d.name = ReadableTypeName(typeid(T));
@@ -65,8 +99,8 @@ TypeDesc MakeDesc() {
     using U = typename RefOf<T>::Target;
     d.kind = std::is_same_v<U, SceneObject> ? ValueKind::ObjectRef : ValueKind::ComponentRef;
     d.target = &typeid(U);
-    d.name = std::is_same_v<U, SceneObject> ? std::string("object reference")
-                                            : ReadableTypeName(typeid(U)) + " reference";
+    d.name =
+        std::is_same_v<U, SceneObject> ? std::string("object reference") : ReadableTypeName(typeid(U)) + " reference";
     d.setHandle = [](void* p, Handle h) { *static_cast<T*>(p) = T::FromHandle(h); };
     d.getHandle = [](const void* p) { return static_cast<const T*>(p)->GetHandle(); };
   } else if constexpr (AssetRefOf<T>::value) {

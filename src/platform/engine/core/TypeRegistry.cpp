@@ -79,9 +79,9 @@ ComponentType& TypeRegistry::Insert(std::unique_ptr<ComponentType> t) {
   // Scenes name types by these names, so a second class under a taken name would silently
   // take over every use of the first: a programming error, refused at start-up.
   if (const ComponentType* taken = Find(t->name))
-    throw std::logic_error(fmt::format("component type name \"{}\" is taken: {} cannot be registered under it, {} has it",
-                                       t->name, detail::ReadableTypeName(*t->cpp),
-                                       detail::ReadableTypeName(*taken->cpp)));
+    throw std::logic_error(
+        fmt::format("component type name \"{}\" is taken: {} cannot be registered under it, {} has it", t->name,
+                    detail::ReadableTypeName(*t->cpp), detail::ReadableTypeName(*taken->cpp)));
   ComponentType* raw = t.get();
   byName_[raw->name] = raw;
   types_.push_back(std::move(t));

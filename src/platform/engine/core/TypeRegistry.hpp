@@ -38,7 +38,16 @@ template <class T>
 class AssetRef;
 
 enum class ValueKind : uint8_t {
-  Bool, Int, Float, Double, String, Vec2, Vec3, Quat, Color, Enum,
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Vec2,
+  Vec3,
+  Quat,
+  Color,
+  Enum,
   ObjectRef,     // Ref<SceneObject>
   ComponentRef,  // Ref<SomeComponent>
   Asset,         // AssetRef<SomeAsset>
@@ -161,7 +170,8 @@ constexpr ArgKind ArgKindOf() {
   else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) return ArgKind::Int;
   else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
   else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
-                     std::is_same_v<D, const char*>) return ArgKind::String;
+                     std::is_same_v<D, const char*>)
+    return ArgKind::String;
   else if constexpr (std::is_same_v<D, Ref<SceneObject>> || std::is_same_v<D, SceneObject*>) return ArgKind::Object;
   else {
     static_assert(sizeof(D) == 0, "operation argument must be bool, int, float, string or a scene object");
@@ -392,7 +402,9 @@ class TypeRegistry {
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(const std::type_info& cpp) const;
   template <class T>
-  const ComponentType* Of() const { return Find(typeid(T)); }
+  const ComponentType* Of() const {
+    return Find(typeid(T));
+  }
   // Sorted by name.
   std::vector<const ComponentType*> All() const;
 

@@ -6,21 +6,21 @@
 // fixed, late) in registration order; the per-frame passes are a loop over those lists.
 #include "platform/engine/core/World.hpp"
 
-#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/ObjectCloner.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/scene/Prefab.hpp"
 #include "platform/engine/scene/SceneLoader.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/ScheduledCalls.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace rr {
 
@@ -81,8 +81,8 @@ World::World(WorldOptions options) : options_(std::move(options)), rng_(options_
   if (ec) Log::Error("Cannot create the data folder {}: {}", dataDir_, ec.message());
   assetsDir_ = FindAssetsDir(options_.assetsDir);
 
-  store_ = std::make_unique<KeyValueStore>((std::filesystem::path(dataDir_) / options_.storeFile).string(),
-                                           options_.store);
+  store_ =
+      std::make_unique<KeyValueStore>((std::filesystem::path(dataDir_) / options_.storeFile).string(), options_.store);
   routines_ = std::make_unique<RoutineScheduler>(clock_);
   scheduled_ = std::make_unique<ScheduledCalls>(clock_);
   assets_ = std::make_unique<AssetCache>(assetsDir_);
@@ -412,7 +412,8 @@ void World::Frame(int64_t realDeltaUs) {
     ++steps;
   }
   // After a long stall, drop the backlog instead of spiralling.
-  if (steps == kMaxFixedStepsPerFrame) clock_.fixedAccumulatorUs = std::min(clock_.fixedAccumulatorUs, clock_.fixedStepUs);
+  if (steps == kMaxFixedStepsPerFrame)
+    clock_.fixedAccumulatorUs = std::min(clock_.fixedAccumulatorUs, clock_.fixedStepUs);
 
   RunStarts();
   TickPass(kUpdate);
@@ -449,8 +450,8 @@ void World::Advance(double seconds) {
 void World::Destroy(SceneObject* object, float delaySeconds) {
   if (!object || !object->IsAlive() || tearingDown_) return;
   if (delaySeconds > 0) {
-    delayedDestroys_.push_back({clock_.gameUs + detail::SecondsToMicros(delaySeconds), destroySeq_++,
-                                object->GetHandle(), false});
+    delayedDestroys_.push_back(
+        {clock_.gameUs + detail::SecondsToMicros(delaySeconds), destroySeq_++, object->GetHandle(), false});
     return;
   }
   object->destroyPending_ = true;
@@ -460,8 +461,8 @@ void World::Destroy(SceneObject* object, float delaySeconds) {
 void World::Destroy(Component* component, float delaySeconds) {
   if (!component || !component->IsAlive() || tearingDown_) return;
   if (delaySeconds > 0) {
-    delayedDestroys_.push_back({clock_.gameUs + detail::SecondsToMicros(delaySeconds), destroySeq_++,
-                                component->GetHandle(), true});
+    delayedDestroys_.push_back(
+        {clock_.gameUs + detail::SecondsToMicros(delaySeconds), destroySeq_++, component->GetHandle(), true});
     return;
   }
   component->destroyPending_ = true;

@@ -14,15 +14,15 @@
 // next step. Spawn, activation and parenting take effect at once.
 #pragma once
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/InputState.hpp"
-#include "platform/engine/scene/KeyValueStore.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/OpArg.hpp"
 #include "platform/engine/core/Random.hpp"
-#include "platform/engine/time/RoutineScheduler.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/scene/KeyValueStore.hpp"
 #include "platform/engine/scene/Template.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/time/RoutineScheduler.hpp"
 
 #include <functional>
 #include <memory>
@@ -60,9 +60,9 @@ class WorldSystem {
 };
 
 struct WorldOptions {
-  std::string dataDir;     // saved store, log file, analytics, screenshots; a temp dir when empty
+  std::string dataDir;  // saved store, log file, analytics, screenshots; a temp dir when empty
   std::string storeFile = "prefs.db";
-  std::string assetsDir;   // found automatically when empty
+  std::string assetsDir;  // found automatically when empty
   uint64_t seed = 1;
   int64_t frameUs = 20000;  // the virtual clock's frame step
   // Headless runs finish asynchronous loads at fixed points so runs repeat exactly.
@@ -190,10 +190,10 @@ class World {
  private:
   void RunStarts();
   void TickPass(int list);
-  void Activate(SceneObject& o);           // hierarchy became active
+  void Activate(SceneObject& o);  // hierarchy became active
   void FlagActive(SceneObject& o, std::vector<Handle>& nodes);
   void RunActivationHooks(const std::vector<Handle>& nodes);
-  void Deactivate(SceneObject& o);         // hierarchy became inactive
+  void Deactivate(SceneObject& o);  // hierarchy became inactive
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void RegisterTicks(Component& c);
@@ -221,7 +221,7 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> pendingSystems_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
-  std::vector<uint64_t> objectOrders_;  // order_ of each entry of objects_, kept when it is nulled
+  std::vector<uint64_t> objectOrders_;                 // order_ of each entry of objects_, kept when it is nulled
   size_t liveObjects_ = 0;
   // A destroyed root stays in roots_ until the next prune (its handle no longer resolves), so
   // destroying many roots costs one pass; whatever reads roots_ prunes first.

@@ -5,10 +5,10 @@
 // there. Speed scales its time; without `loop` it stops at the end.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/motion/TimelineAsset.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/motion/TimelineAsset.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -6,10 +6,18 @@ namespace rr {
 
 void ReflectEnum(EnumBuilder<Easing>& e) {
   e.Value("Linear", Easing::Linear)
-      .Value("QuadIn", Easing::QuadIn).Value("QuadOut", Easing::QuadOut).Value("QuadInOut", Easing::QuadInOut)
-      .Value("CubicIn", Easing::CubicIn).Value("CubicOut", Easing::CubicOut).Value("CubicInOut", Easing::CubicInOut)
-      .Value("SineIn", Easing::SineIn).Value("SineOut", Easing::SineOut).Value("SineInOut", Easing::SineInOut)
-      .Value("BackIn", Easing::BackIn).Value("BackOut", Easing::BackOut).Value("BackInOut", Easing::BackInOut)
+      .Value("QuadIn", Easing::QuadIn)
+      .Value("QuadOut", Easing::QuadOut)
+      .Value("QuadInOut", Easing::QuadInOut)
+      .Value("CubicIn", Easing::CubicIn)
+      .Value("CubicOut", Easing::CubicOut)
+      .Value("CubicInOut", Easing::CubicInOut)
+      .Value("SineIn", Easing::SineIn)
+      .Value("SineOut", Easing::SineOut)
+      .Value("SineInOut", Easing::SineInOut)
+      .Value("BackIn", Easing::BackIn)
+      .Value("BackOut", Easing::BackOut)
+      .Value("BackInOut", Easing::BackInOut)
       .Value("BounceOut", Easing::BounceOut)
       .Value("ElasticOut", Easing::ElasticOut);
 }

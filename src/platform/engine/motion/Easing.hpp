@@ -8,10 +8,18 @@ namespace rr {
 
 enum class Easing {
   Linear,
-  QuadIn, QuadOut, QuadInOut,
-  CubicIn, CubicOut, CubicInOut,
-  SineIn, SineOut, SineInOut,
-  BackIn, BackOut, BackInOut,
+  QuadIn,
+  QuadOut,
+  QuadInOut,
+  CubicIn,
+  CubicOut,
+  CubicInOut,
+  SineIn,
+  SineOut,
+  SineInOut,
+  BackIn,
+  BackOut,
+  BackInOut,
   BounceOut,
   ElasticOut,
 };

@@ -43,7 +43,9 @@ bool ParseArg(const OpInfo& op, const std::string& text, OpArg& out) {
 
 }  // namespace
 
-void TimeRange::Reflect(RecordBuilder<TimeRange>& r) { r.Field("start", &TimeRange::start).Field("end", &TimeRange::end); }
+void TimeRange::Reflect(RecordBuilder<TimeRange>& r) {
+  r.Field("start", &TimeRange::start).Field("end", &TimeRange::end);
+}
 void ActivationTrack::Reflect(RecordBuilder<ActivationTrack>& r) {
   r.Field("target", &ActivationTrack::target).Field("clips", &ActivationTrack::clips);
 }
@@ -89,7 +91,8 @@ void TimelineAsset::Pose(const Resolver& resolve, double time) const {
   for (const auto& a : activations) {
     SceneObject* o = resolve(a.target);
     if (!o) continue;
-    bool on = std::any_of(a.clips.begin(), a.clips.end(), [&](const TimeRange& c) { return time >= c.start && time < c.end; });
+    bool on = std::any_of(a.clips.begin(), a.clips.end(),
+                          [&](const TimeRange& c) { return time >= c.start && time < c.end; });
     if (o->ActiveSelf() != on) o->SetActive(on);
   }
   for (const auto& t : transforms) {
@@ -99,7 +102,8 @@ void TimelineAsset::Pose(const Resolver& resolve, double time) const {
     // Keys may be written in any order; they play in time order.
     std::vector<const TransformKey*> keys;
     for (const auto& k : t.keys) keys.push_back(&k);
-    std::stable_sort(keys.begin(), keys.end(), [](const TransformKey* a, const TransformKey* b) { return a->time < b->time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TransformKey* a, const TransformKey* b) { return a->time < b->time; });
     const TransformKey* a = keys.front();
     const TransformKey* b = keys.front();
     float f = 0;
@@ -125,7 +129,8 @@ std::vector<TimelineAsset::Signal> TimelineAsset::SignalsBetween(double from, do
   for (size_t ti = 0; ti < signals.size(); ++ti)
     for (size_t ki = 0; ki < signals[ti].keys.size(); ++ki) {
       double t = signals[ti].keys[ki].time;
-      if ((t > from || (includeFrom && t >= from)) && t <= to) out.push_back({&signals[ti], &signals[ti].keys[ki], ti, ki});
+      if ((t > from || (includeFrom && t >= from)) && t <= to)
+        out.push_back({&signals[ti], &signals[ti].keys[ki], ti, ki});
     }
   std::stable_sort(out.begin(), out.end(), [](const Signal& a, const Signal& b) { return a.key->time < b.key->time; });
   return out;

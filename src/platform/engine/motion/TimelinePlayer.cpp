@@ -90,7 +90,8 @@ bool TimelinePlayer::Span(int64_t fromUs, int64_t toUs, bool includeFrom) {
   if (run_ != run || !playing_) return false;
   for (const auto& s : asset->SignalsBetween(from, to, includeFrom)) {
     SceneObject* target = Resolve(s.track->target);
-    if (!target) Log::Warn("{}: the timeline signal {} has no target \"{}\"", Owner().Path(), s.key->call, s.track->target);
+    if (!target)
+      Log::Warn("{}: the timeline signal {} has no target \"{}\"", Owner().Path(), s.key->call, s.track->target);
     else TimelineAsset::Fire(s, *target);
     if (run_ != run || !playing_) return false;
   }

@@ -10,11 +10,11 @@
 // plays.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Event.hpp"
-#include "platform/engine/motion/TimelineAsset.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/motion/TimelineAsset.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -66,7 +66,7 @@ class TimelinePlayer : public Component {
   // signal stopped or restarted the player.
   bool Span(int64_t fromUs, int64_t toUs, bool includeFrom);
   bool Check();
-  int64_t timeUs_ = 0;  // whole microseconds, so a signal at 1 s fires on exactly the 50th frame
+  int64_t timeUs_ = 0;               // whole microseconds, so a signal at 1 s fires on exactly the 50th frame
   uint64_t playFrame_ = UINT64_MAX;  // the frame Play was called in: time starts moving on the next
   bool playing_ = false;
   bool paused_ = false;

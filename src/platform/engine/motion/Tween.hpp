@@ -4,8 +4,8 @@
 //   Tweens::ScaleTo(*label, {1.5f, 1.5f, 1.3f}, 0.7f).WithEasing(Easing::BackOut).WhenDone([] {...});
 #pragma once
 
-#include "platform/engine/motion/Easing.hpp"
 #include "platform/engine/core/Math.hpp"
+#include "platform/engine/motion/Easing.hpp"
 #include "platform/engine/motion/TweenSystem.hpp"
 
 #include <cstdint>

@@ -1,17 +1,20 @@
 #include "platform/engine/motion/TweenAnimation.hpp"
 
-#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/motion/Tweens.hpp"
+#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 
 namespace rr {
 
 void ReflectEnum(EnumBuilder<TweenAnimationKind>& e) {
-  e.Value("Scale", TweenAnimationKind::Scale).Value("Rotation", TweenAnimationKind::Rotation)
-      .Value("Position", TweenAnimationKind::Position).Value("Slide", TweenAnimationKind::Slide)
-      .Value("Fade", TweenAnimationKind::Fade).Value("Tint", TweenAnimationKind::Tint);
+  e.Value("Scale", TweenAnimationKind::Scale)
+      .Value("Rotation", TweenAnimationKind::Rotation)
+      .Value("Position", TweenAnimationKind::Position)
+      .Value("Slide", TweenAnimationKind::Slide)
+      .Value("Fade", TweenAnimationKind::Fade)
+      .Value("Tint", TweenAnimationKind::Tint);
 }
 
 SceneObject* TweenAnimation::Target() const {
@@ -62,7 +65,12 @@ void TweenAnimation::Play() {
       break;
     case TweenAnimationKind::Tint: running_ = Tweens::TintTo(*g, toColor, duration).From(startColor); break;
   }
-  running_.WithEasing(easing).After(delay).Repeat(repeats, repeatMode).OnRealTime(realTime).AsOffset(asOffset).BoundTo(*this);
+  running_.WithEasing(easing)
+      .After(delay)
+      .Repeat(repeats, repeatMode)
+      .OnRealTime(realTime)
+      .AsOffset(asOffset)
+      .BoundTo(*this);
   running_.WhenDone([this] { onDone.Invoke(); });
 }
 

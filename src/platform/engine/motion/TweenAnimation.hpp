@@ -7,10 +7,10 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/motion/Easing.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
-#include "platform/engine/motion/Tween.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/motion/Easing.hpp"
+#include "platform/engine/motion/Tween.hpp"
 
 namespace rr {
 

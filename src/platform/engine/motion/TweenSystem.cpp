@@ -6,9 +6,9 @@
 // the next frame, stopped ones are only flagged here and dropped after the pass.
 #include "platform/engine/motion/TweenSystem.hpp"
 
-#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 
@@ -105,10 +105,17 @@ void TweenSystem::Layout(TweenState& seq) {
     if (c.tween && c.tween->kind == Kind::Sequence) Layout(*c.tween);
     int64_t length = c.tween ? TotalUs(*c.tween) : 0;
     switch (c.place) {
-      case TweenState::Place::Then: c.atUs = lastEnd; lastStart = c.atUs; break;
+      case TweenState::Place::Then:
+        c.atUs = lastEnd;
+        lastStart = c.atUs;
+        break;
       case TweenState::Place::With: c.atUs = lastStart; break;
       case TweenState::Place::At: c.atUs = c.requestedUs; break;
-      case TweenState::Place::Wait: c.atUs = lastEnd; lastStart = lastEnd; length = c.requestedUs; break;
+      case TweenState::Place::Wait:
+        c.atUs = lastEnd;
+        lastStart = lastEnd;
+        length = c.requestedUs;
+        break;
       case TweenState::Place::Call: c.atUs = lastEnd; break;
     }
     int64_t end = length == kForever ? kForever : c.atUs + length;

@@ -18,10 +18,10 @@
 // read the first time (whatever the repeat mode).
 #pragma once
 
-#include "platform/engine/motion/Easing.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/Ref.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/motion/Easing.hpp"
 
 #include <cstdint>
 #include <functional>

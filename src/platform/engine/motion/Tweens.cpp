@@ -1,10 +1,10 @@
 #include "platform/engine/motion/Tweens.hpp"
 
-#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
+#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiRect.hpp"
-#include "platform/engine/core/World.hpp"
 
 namespace rr {
 
@@ -73,4 +73,3 @@ void Tweens::Clear() { System().Clear(); }
 int Tweens::ActiveCount() { return System().ActiveCount(); }
 
 }  // namespace rr
-

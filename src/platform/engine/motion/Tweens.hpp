@@ -18,10 +18,10 @@ class Text;
 
 class Tweens {
  public:
-  static Tween ScaleTo(SceneObject& o, Vec3 scale, float seconds);             // local scale
-  static Tween MoveTo(SceneObject& o, Vec3 position, float seconds);           // world position
+  static Tween ScaleTo(SceneObject& o, Vec3 scale, float seconds);    // local scale
+  static Tween MoveTo(SceneObject& o, Vec3 position, float seconds);  // world position
   static Tween MoveLocalTo(SceneObject& o, Vec3 position, float seconds);
-  static Tween RotateTo(SceneObject& o, Vec3 eulerDegrees, float seconds);     // world rotation
+  static Tween RotateTo(SceneObject& o, Vec3 eulerDegrees, float seconds);  // world rotation
   static Tween RotateLocalTo(SceneObject& o, Vec3 eulerDegrees, float seconds);
   static Tween SlideTo(UiRect& r, Vec2 anchoredPosition, float seconds);
   static Tween FadeTo(Graphic& g, float alpha, float seconds);

@@ -50,7 +50,8 @@ class LiveList {
   static const std::vector<T*>& Items() {
     State& s = S();
     if (!s.sorted) {
-      std::sort(s.items.begin(), s.items.end(), [](const T* a, const T* b) { return a->liveHook_.serial < b->liveHook_.serial; });
+      std::sort(s.items.begin(), s.items.end(),
+                [](const T* a, const T* b) { return a->liveHook_.serial < b->liveHook_.serial; });
       for (size_t i = 0; i < s.items.size(); ++i) s.items[i]->liveHook_.slot = i;
       s.sorted = true;
     }

@@ -8,10 +8,10 @@
 // Reading a property the material lacks gives white, no texture or the fallback number.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Math.hpp"
-#include "platform/engine/presentation/Texture.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/Texture.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <memory>
 #include <string>

@@ -6,8 +6,12 @@
 namespace rr {
 
 void ReflectEnum(EnumBuilder<MeshShape>& e) {
-  e.Value("None", MeshShape::None).Value("Box", MeshShape::Box).Value("Cylinder", MeshShape::Cylinder)
-      .Value("Sphere", MeshShape::Sphere).Value("Plane", MeshShape::Plane).Value("Ramp", MeshShape::Ramp);
+  e.Value("None", MeshShape::None)
+      .Value("Box", MeshShape::Box)
+      .Value("Cylinder", MeshShape::Cylinder)
+      .Value("Sphere", MeshShape::Sphere)
+      .Value("Plane", MeshShape::Plane)
+      .Value("Ramp", MeshShape::Ramp);
 }
 
 void Mesh::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
@@ -43,10 +47,10 @@ Mesh Mesh::MakeBox() {
   Mesh m;
   const float h = 0.5f;
   m.Quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});  // near (-Z)
-  m.Quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});      // far (+Z)
+  m.Quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});       // far (+Z)
   m.Quad({-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});  // left
-  m.Quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});      // right
-  m.Quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});      // top
+  m.Quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});       // right
+  m.Quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});       // top
   m.Quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});  // bottom
   m.ComputeBounds();
   return m;
@@ -64,8 +68,8 @@ Mesh Mesh::MakeRamp() {
   Mesh m;
   const float h = 0.5f;
   Vec3 slope = Normalize(Vec3{0, 1, -1});
-  m.Quad({-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}, slope);        // the slope
-  m.Quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});      // far wall
+  m.Quad({-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}, slope);         // the slope
+  m.Quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});       // far wall
   m.Quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});  // bottom
   m.Triangle({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-1, 0, 0});           // left side
   m.Triangle({h, -h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});               // right side
@@ -121,7 +125,8 @@ Mesh Mesh::MakeSphere(int rings, int segments) {
 
 const Mesh& Mesh::Of(MeshShape shape) {
   static const Mesh empty;
-  static const Mesh box = MakeBox(), cylinder = MakeCylinder(), sphere = MakeSphere(), plane = MakePlane(), ramp = MakeRamp();
+  static const Mesh box = MakeBox(), cylinder = MakeCylinder(), sphere = MakeSphere(), plane = MakePlane(),
+                    ramp = MakeRamp();
   switch (shape) {
     case MeshShape::Box: return box;
     case MeshShape::Cylinder: return cylinder;

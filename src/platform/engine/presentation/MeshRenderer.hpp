@@ -4,12 +4,12 @@
 // to a shared one. A copy of the object made by Spawn starts from the shared material.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/presentation/Material.hpp"
-#include "platform/engine/presentation/Mesh.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/LiveList.hpp"
+#include "platform/engine/presentation/Material.hpp"
+#include "platform/engine/presentation/Mesh.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/presentation/ParticleSimulation.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/ParticleSimulation.hpp"
 
 namespace rr {
 

@@ -1,7 +1,7 @@
 #include "platform/engine/presentation/Rotator.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 namespace rr {
 

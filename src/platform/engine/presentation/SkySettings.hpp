@@ -2,11 +2,11 @@
 // scene holds one; Active() is the enabled one of the current scene (null without one).
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/LiveList.hpp"
+#include "platform/engine/presentation/Material.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 namespace rr {
 

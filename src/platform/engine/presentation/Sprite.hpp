@@ -3,9 +3,9 @@
 // refer to the same sprite asset.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
-#include "platform/engine/presentation/Texture.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/Texture.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <string>
 

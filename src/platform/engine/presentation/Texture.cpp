@@ -9,8 +9,11 @@
 namespace rr {
 
 void ReflectEnum(EnumBuilder<TexturePattern>& e) {
-  e.Value("Solid", TexturePattern::Solid).Value("Checker", TexturePattern::Checker).Value("Stripes", TexturePattern::Stripes)
-      .Value("Gradient", TexturePattern::Gradient).Value("Noise", TexturePattern::Noise)
+  e.Value("Solid", TexturePattern::Solid)
+      .Value("Checker", TexturePattern::Checker)
+      .Value("Stripes", TexturePattern::Stripes)
+      .Value("Gradient", TexturePattern::Gradient)
+      .Value("Noise", TexturePattern::Noise)
       .Value("Disc", TexturePattern::Disc);
 }
 

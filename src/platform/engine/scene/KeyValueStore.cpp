@@ -267,8 +267,9 @@ struct KeyValueStore::Impl {
       return Corrupt();
     }
     if (applicationId == 0) {
-      int64_t others = QueryInt("SELECT count(*) FROM sqlite_master WHERE NOT (type = 'table' AND name = 'prefs') "
-                                "AND name <> 'sqlite_autoindex_prefs_1'")
+      int64_t others = QueryInt(
+                           "SELECT count(*) FROM sqlite_master WHERE NOT (type = 'table' AND name = 'prefs') "
+                           "AND name <> 'sqlite_autoindex_prefs_1'")
                            .value_or(0);
       if (others > 0) {
         reason = "the file of another program (holds other tables)";
@@ -354,7 +355,8 @@ struct KeyValueStore::Impl {
       Close();
       return false;
     }
-    if (!canWrite) Log::Warn("Saved progress: \"{}\" cannot be written; values written this run will not be kept", path);
+    if (!canWrite)
+      Log::Warn("Saved progress: \"{}\" cannot be written; values written this run will not be kept", path);
     return true;
   }
 
@@ -483,10 +485,8 @@ struct KeyValueStore::Impl {
         if (!busy || attempt == kBusyRetries) break;
         std::this_thread::sleep_for(kBusyRetryPause);
       }
-      if (busy)
-        Log::Info("Saved progress: checkpoint of \"{}\" postponed: {}", path, error);
-      else if (!error.empty())
-        Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
+      if (busy) Log::Info("Saved progress: checkpoint of \"{}\" postponed: {}", path, error);
+      else if (!error.empty()) Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
       lock.lock();
       completed = target;
       finished.notify_all();
@@ -558,10 +558,8 @@ bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key
 
 void KeyValueStore::Write(std::string_view key, StoreValue value) {
   auto it = values_.find(key);
-  if (it != values_.end())
-    it->second = std::move(value);
-  else
-    it = values_.emplace(std::string(key), std::move(value)).first;
+  if (it != values_.end()) it->second = std::move(value);
+  else it = values_.emplace(std::string(key), std::move(value)).first;
   Changed(it->first);
 }
 
@@ -645,9 +643,7 @@ void KeyValueStore::WaitForSave() {
   s.finished.wait(lock, [&] { return s.completed == s.requested; });
 }
 
-std::vector<std::pair<std::string, StoreValue>> KeyValueStore::All() const {
-  return {values_.begin(), values_.end()};
-}
+std::vector<std::pair<std::string, StoreValue>> KeyValueStore::All() const { return {values_.begin(), values_.end()}; }
 
 std::optional<StoreValue> KeyValueStore::Find(std::string_view key) const {
   auto it = values_.find(key);

@@ -6,12 +6,12 @@
 // the scene and their hooks run.
 #include "platform/engine/scene/SceneLoader.hpp"
 
-#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/scene/Prefab.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/scene/Prefab.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -215,8 +215,7 @@ bool ReadText(AssetCache& cache, const std::string& path, std::string& text, std
 
 class FileReader {
  public:
-  FileReader(AssetCache& cache, std::vector<std::string>& errors, std::vector<std::string>& chain,
-             std::string file)
+  FileReader(AssetCache& cache, std::vector<std::string>& errors, std::vector<std::string>& chain, std::string file)
       : cache_(cache), errors_(errors), chain_(chain), file_(std::move(file)) {}
 
   bool Parse(std::string_view text) {
@@ -260,8 +259,8 @@ class FileReader {
       Error(ptr, "an object must be a JSON object, found " + Kind(j));
       return;
     }
-    static const char* kKeys[] = {"id", "name", "tag", "layer", "active", "keep", "transform",
-                                  "components", "children", "prefab", "overrides"};
+    static const char* kKeys[] = {"id",        "name",       "tag",      "layer",  "active",   "keep",
+                                  "transform", "components", "children", "prefab", "overrides"};
     const TypeRegistry& reg = TypeRegistry::Instance();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
@@ -276,7 +275,8 @@ class FileReader {
       Error(Join(ptr, k), "unknown key \"" + k + "\"");
     }
     if (auto it = j.find("id"); it != j.end()) {
-      if (!it->is_string() || it->get<std::string>().empty()) Error(Join(ptr, "id"), "an id must be a non-empty string");
+      if (!it->is_string() || it->get<std::string>().empty())
+        Error(Join(ptr, "id"), "an id must be a non-empty string");
       else {
         bp.id = it->get<std::string>();
         if (!ids_.emplace(bp.id, &bp).second) Error(Join(ptr, "id"), "duplicate id \"" + bp.id + "\"");
@@ -431,10 +431,13 @@ class FileReader {
         else bp.scale = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}, bp.hasScale = true;
       } else if (k == "rotation") {
         if (!NumberArray(v, 4)) Error(Join(ptr, k), "expected [x, y, z, w], found " + Kind(v));
-        else if (FloatsFit(v, Join(ptr, k))) bp.rot = Quat{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}.Normalized(), bp.hasRot = true;
+        else if (FloatsFit(v, Join(ptr, k)))
+          bp.rot = Quat{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}.Normalized(),
+          bp.hasRot = true;
       } else if (k == "euler") {
         if (!NumberArray(v, 3)) Error(Join(ptr, k), "expected [x, y, z] degrees, found " + Kind(v));
-        else if (FloatsFit(v, Join(ptr, k))) bp.rot = Quat::Euler(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()), bp.hasRot = true;
+        else if (FloatsFit(v, Join(ptr, k)))
+          bp.rot = Quat::Euler(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()), bp.hasRot = true;
       } else {
         Error(Join(ptr, k), "unknown key \"" + k + "\"");
       }
@@ -652,8 +655,7 @@ class FileReader {
         }
         return expect("{ \"asset\": prefab path }, { \"ref\": id } or null");
       }
-      case ValueKind::Record:
-        return ValidateFields(d.fields, d.name, j, ptr);
+      case ValueKind::Record: return ValidateFields(d.fields, d.name, j, ptr);
       case ValueKind::Array:
         if (!j.is_array()) return expect("an array");
         for (size_t i = 0; i < j.size(); ++i) ValidateValue(*d.element, j[i], Join(ptr, i));
@@ -677,8 +679,10 @@ class FileReader {
     auto type = j.find("type");
     auto call = j.find("call");
     if (target == j.end() || !target->is_string()) return Error(Join(ptr, "target"), "a call needs its \"target\" id");
-    if (type == j.end() || !type->is_string()) return Error(Join(ptr, "type"), "a call needs the target's component \"type\"");
-    if (call == j.end() || !call->is_string()) return Error(Join(ptr, "call"), "a call needs the operation to \"call\"");
+    if (type == j.end() || !type->is_string())
+      return Error(Join(ptr, "type"), "a call needs the target's component \"type\"");
+    if (call == j.end() || !call->is_string())
+      return Error(Join(ptr, "call"), "a call needs the operation to \"call\"");
     json ref = {{"ref", *target}};
     if (auto p = j.find("path"); p != j.end()) ref["path"] = *p;
     const Blueprint* tb = RefTarget(ref, ptr);
@@ -779,13 +783,16 @@ class Applier {
       case ValueKind::Double: *static_cast<double*>(dst) = j.get<double>(); return;
       case ValueKind::String: *static_cast<std::string*>(dst) = j.get<std::string>(); return;
       case ValueKind::Vec2: *static_cast<Vec2*>(dst) = {j[0].get<float>(), j[1].get<float>()}; return;
-      case ValueKind::Vec3: *static_cast<Vec3*>(dst) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; return;
+      case ValueKind::Vec3:
+        *static_cast<Vec3*>(dst) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        return;
       case ValueKind::Quat:
         if (j.is_object()) {
           const json& e = j["euler"];
           *static_cast<Quat*>(dst) = Quat::Euler(e[0].get<float>(), e[1].get<float>(), e[2].get<float>());
         } else {
-          *static_cast<Quat*>(dst) = Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.Normalized();
+          *static_cast<Quat*>(dst) =
+              Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.Normalized();
         }
         return;
       case ValueKind::Color: {
@@ -827,13 +834,13 @@ class Applier {
       case ValueKind::Template: {
         auto* t = static_cast<Template*>(dst);
         if (j.is_null()) *t = Template{};
-        else if (j.contains("asset")) *t = Template::FromPrefab(std::dynamic_pointer_cast<const Prefab>(cache_.Find(j["asset"].get<std::string>())));
+        else if (j.contains("asset"))
+          *t =
+              Template::FromPrefab(std::dynamic_pointer_cast<const Prefab>(cache_.Find(j["asset"].get<std::string>())));
         else *t = Template::FromObject(Resolve(j));
         return;
       }
-      case ValueKind::Record:
-        Fields(dst, d.fields, j);
-        return;
+      case ValueKind::Record: Fields(dst, d.fields, j); return;
       case ValueKind::Array:
         d.resize(dst, j.size());
         for (size_t i = 0; i < j.size(); ++i) Value(*d.element, j[i], d.at(dst, i));
@@ -928,7 +935,8 @@ std::shared_ptr<Asset> FileReader::LoadAsset(const TypeDesc& d, const std::strin
       std::string why;
       a = ReadDataIn(path, cache_, errors_, chain_, &why);
       if (!a) {
-        Error(ptr, why.empty() ? "data file \"" + path + "\" has errors" : "missing data file \"" + path + "\" (" + why + ")");
+        Error(ptr, why.empty() ? "data file \"" + path + "\" has errors"
+                               : "missing data file \"" + path + "\" (" + why + ")");
         return nullptr;
       }
     } else {

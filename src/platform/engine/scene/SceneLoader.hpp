@@ -51,8 +51,8 @@ class SceneLoader {
                                                         AssetCache& cache, std::vector<std::string>& errors);
   static std::shared_ptr<const Prefab> ReadPrefab(const std::string& path, AssetCache& cache,
                                                   std::vector<std::string>& errors);
-  static std::shared_ptr<const Prefab> ReadPrefabText(const std::string& name, std::string_view text,
-                                                      AssetCache& cache, std::vector<std::string>& errors);
+  static std::shared_ptr<const Prefab> ReadPrefabText(const std::string& name, std::string_view text, AssetCache& cache,
+                                                      std::vector<std::string>& errors);
   // `expected`, when given, is the C++ type the asset must be (or derive from).
   static std::shared_ptr<Asset> ReadDataAsset(const std::string& path, AssetCache& cache,
                                               std::vector<std::string>& errors);

@@ -1,9 +1,9 @@
 #include "platform/engine/scene/SceneManager.hpp"
 
-#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/scene/SceneLoader.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/scene/SceneLoader.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +62,8 @@ bool SceneManager::ReadBuild() {
   } catch (const nlohmann::json::exception& e) {
     // Syntax errors and numbers past a double; the text without its "[json.exception...] ".
     std::string what = e.what();
-    if (size_t end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) what.erase(0, end + 2);
+    if (size_t end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos)
+      what.erase(0, end + 2);
     errors.push_back(file + ": /: invalid JSON: " + what);
   }
   if (!errors.empty()) {

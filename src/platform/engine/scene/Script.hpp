@@ -27,8 +27,24 @@ namespace rr {
 
 struct ScriptStep {
   enum class Kind {
-    Wait, Press, Release, Click, Call, Place, ExpectActive, ExpectInactive, ExpectText, ExpectField,
-    ExpectPref, ExpectAbsent, ExpectPosition, Print, PrintPosition, PrintField, Screenshot, Quit
+    Wait,
+    Press,
+    Release,
+    Click,
+    Call,
+    Place,
+    ExpectActive,
+    ExpectInactive,
+    ExpectText,
+    ExpectField,
+    ExpectPref,
+    ExpectAbsent,
+    ExpectPosition,
+    Print,
+    PrintPosition,
+    PrintField,
+    Screenshot,
+    Quit
   };
   Kind kind = Kind::Wait;
   int line = 0;

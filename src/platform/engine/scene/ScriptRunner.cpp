@@ -172,7 +172,8 @@ bool ScriptRunner::ReadFieldOf(const ScriptStep& s, SceneObject& o, const std::s
   return true;
 }
 
-bool ScriptRunner::CompareValue(const ScriptStep& s, const std::string& what, const FieldValue& v, const std::string& want) {
+bool ScriptRunner::CompareValue(const ScriptStep& s, const std::string& what, const FieldValue& v,
+                                const std::string& want) {
   double wantNum;
   bool ok;
   if (v.number && ToNumber(want, wantNum)) ok = Compare(*v.number, s.compare, wantNum);
@@ -281,7 +282,8 @@ bool ScriptRunner::ExpectText(const ScriptStep& s) {
   for (const auto& c : o->Components())
     if (const FieldInfo* f = c->Type().FindField("text"); f && f->type->kind == ValueKind::String) {
       const auto& text = *static_cast<const std::string*>(f->Get(static_cast<void*>(c.get())));
-      if (text != a[1]) return Fail(s, "expected the text of " + a[0] + " to be \"" + a[1] + "\", found \"" + text + "\"");
+      if (text != a[1])
+        return Fail(s, "expected the text of " + a[0] + " to be \"" + a[1] + "\", found \"" + text + "\"");
       return true;
     }
   return Fail(s, a[0] + " has no text");

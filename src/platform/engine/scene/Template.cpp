@@ -1,7 +1,7 @@
 #include "platform/engine/scene/Template.hpp"
 
-#include "platform/engine/scene/Prefab.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/scene/Prefab.hpp"
 
 namespace rr {
 

@@ -3,8 +3,8 @@
 // continues when it ends.
 #pragma once
 
-#include "platform/engine/time/RoutineScheduler.hpp"
 #include "platform/engine/core/SmallPool.hpp"
+#include "platform/engine/time/RoutineScheduler.hpp"
 
 #include <coroutine>
 #include <utility>

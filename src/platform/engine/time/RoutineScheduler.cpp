@@ -1,12 +1,12 @@
 #include "platform/engine/time/RoutineScheduler.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/time/Routine.hpp"
-#include "platform/engine/time/Task.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/time/Routine.hpp"
+#include "platform/engine/time/Task.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -180,8 +180,7 @@ void RoutineScheduler::RunEndOfFrame() {
   if (endOfFrameWaiters_ == 0) return;
   const size_t n = hot_.size();
   for (size_t i = 0; i < n; ++i)
-    if (hot_[i].kind == WaitKind::EndOfFrame && hot_[i].pass != pass)
-      Resume(static_cast<uint32_t>(i));
+    if (hot_[i].kind == WaitKind::EndOfFrame && hot_[i].pass != pass) Resume(static_cast<uint32_t>(i));
 }
 
 void RoutineScheduler::Clear() {

@@ -10,8 +10,8 @@
 // only starting, stopping and finishing need.
 #pragma once
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Ref.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 #include <coroutine>
 #include <cstdint>

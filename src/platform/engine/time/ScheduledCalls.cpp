@@ -1,11 +1,11 @@
 #include "platform/engine/time/ScheduledCalls.hpp"
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Log.hpp"
-#include "platform/engine/time/RoutineScheduler.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/time/RoutineScheduler.hpp"
 
 #include <algorithm>
 

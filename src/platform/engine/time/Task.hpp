@@ -4,8 +4,8 @@
 // until it has finished.
 #pragma once
 
-#include "platform/engine/time/RoutineScheduler.hpp"
 #include "platform/engine/core/SmallPool.hpp"
+#include "platform/engine/time/RoutineScheduler.hpp"
 
 #include <coroutine>
 #include <memory>

@@ -2,8 +2,8 @@
 // interactable. Its graphic (its own when `graphic` is not set) is tinted by its state.
 #pragma once
 
-#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/Selectable.hpp"
 
 namespace rr {

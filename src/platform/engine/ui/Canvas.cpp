@@ -1,13 +1,15 @@
 #include "platform/engine/ui/Canvas.hpp"
 
-#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 
 namespace rr {
 
-void ReflectEnum(EnumBuilder<CanvasSpace>& e) { e.Value("Screen", CanvasSpace::Screen).Value("World", CanvasSpace::World); }
+void ReflectEnum(EnumBuilder<CanvasSpace>& e) {
+  e.Value("Screen", CanvasSpace::Screen).Value("World", CanvasSpace::World);
+}
 
 void Canvas::OnCreate() { UiEventSystem::Of(World::Current()); }
 

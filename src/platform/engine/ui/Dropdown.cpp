@@ -52,7 +52,9 @@ void Dropdown::ClearOptions() {
   RefreshCaption();
 }
 
-std::string Dropdown::ChosenText() const { return options.empty() ? std::string() : options[size_t(Constrain(value))].text; }
+std::string Dropdown::ChosenText() const {
+  return options.empty() ? std::string() : options[size_t(Constrain(value))].text;
+}
 
 void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
   t.Base<Selectable>()

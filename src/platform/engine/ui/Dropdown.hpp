@@ -5,11 +5,11 @@
 // Writing `value` directly changes nothing on screen until RefreshCaption.
 #pragma once
 
+#include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/presentation/Sprite.hpp"
 #include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/ui/Image.hpp"
-#include "platform/engine/core/SceneEvent.hpp"
 #include "platform/engine/ui/Selectable.hpp"
-#include "platform/engine/presentation/Sprite.hpp"
 #include "platform/engine/ui/Text.hpp"
 
 #include <string>

@@ -4,9 +4,9 @@
 // 1 = right/top...). Progress bars and health bars are filled images.
 #pragma once
 
+#include "platform/engine/presentation/Sprite.hpp"
 #include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/ui/Graphic.hpp"
-#include "platform/engine/presentation/Sprite.hpp"
 
 namespace rr {
 
@@ -18,7 +18,7 @@ class Image : public Graphic {
   AssetRef<Sprite> sprite;
   FillMethod fillMethod = FillMethod::None;
   int fillOrigin = 0;
-  float fillAmount = 1;  // drawn clamped to 0..1
+  float fillAmount = 1;   // drawn clamped to 0..1
   bool clockwise = true;  // for radial fills
   bool preserveAspect = false;
 

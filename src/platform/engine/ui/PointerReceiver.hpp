@@ -14,11 +14,11 @@ namespace rr {
 class SceneObject;
 
 struct PointerEvent {
-  int pointer = 0;           // touch id; -1 for the mouse; -2 for a scripted click
-  Vec2 position;             // screen pixels
-  Vec2 pressPosition;        // where the press began
-  Vec2 delta;                // movement since the last event of this pointer
-  Ref<SceneObject> hit;      // the topmost object under the pointer (null over nothing)
+  int pointer = 0;       // touch id; -1 for the mouse; -2 for a scripted click
+  Vec2 position;         // screen pixels
+  Vec2 pressPosition;    // where the press began
+  Vec2 delta;            // movement since the last event of this pointer
+  Ref<SceneObject> hit;  // the topmost object under the pointer (null over nothing)
 };
 
 class PointerReceiver {

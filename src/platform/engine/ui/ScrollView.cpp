@@ -1,7 +1,7 @@
 #include "platform/engine/ui/ScrollView.hpp"
 
-#include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/Canvas.hpp"
 
 #include <algorithm>
 
@@ -69,7 +69,10 @@ void ScrollView::Reflect(TypeBuilder<ScrollView>& t) {
       .Field("horizontal", &ScrollView::horizontal)
       .Field("vertical", &ScrollView::vertical)
       .Field("onChange", &ScrollView::onChange)
-      .OpFn("ScrollTo", +[](ScrollView& s, float y) { s.SetScrollPosition({s.ScrollPosition().x, y}); });
+      .OpFn(
+          "ScrollTo", +[](ScrollView& s, float y) {
+            s.SetScrollPosition({s.ScrollPosition().x, y});
+          });
 }
 
 }  // namespace rr

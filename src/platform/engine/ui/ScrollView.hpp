@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/ui/PointerReceiver.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/ui/PointerReceiver.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 
 namespace rr {

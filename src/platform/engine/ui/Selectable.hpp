@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
-#include "platform/engine/ui/PointerReceiver.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/ui/PointerReceiver.hpp"
 
 namespace rr {
 

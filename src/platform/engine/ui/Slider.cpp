@@ -9,8 +9,10 @@
 namespace rr {
 
 void ReflectEnum(EnumBuilder<SliderDirection>& e) {
-  e.Value("LeftToRight", SliderDirection::LeftToRight).Value("RightToLeft", SliderDirection::RightToLeft)
-      .Value("BottomToTop", SliderDirection::BottomToTop).Value("TopToBottom", SliderDirection::TopToBottom);
+  e.Value("LeftToRight", SliderDirection::LeftToRight)
+      .Value("RightToLeft", SliderDirection::RightToLeft)
+      .Value("BottomToTop", SliderDirection::BottomToTop)
+      .Value("TopToBottom", SliderDirection::TopToBottom);
 }
 
 float Slider::Constrain(float v) const {

@@ -3,9 +3,15 @@
 namespace rr {
 
 void ReflectEnum(EnumBuilder<TextAlign>& e) {
-  e.Value("TopLeft", TextAlign::TopLeft).Value("Top", TextAlign::Top).Value("TopRight", TextAlign::TopRight)
-      .Value("Left", TextAlign::Left).Value("Center", TextAlign::Center).Value("Right", TextAlign::Right)
-      .Value("BottomLeft", TextAlign::BottomLeft).Value("Bottom", TextAlign::Bottom).Value("BottomRight", TextAlign::BottomRight);
+  e.Value("TopLeft", TextAlign::TopLeft)
+      .Value("Top", TextAlign::Top)
+      .Value("TopRight", TextAlign::TopRight)
+      .Value("Left", TextAlign::Left)
+      .Value("Center", TextAlign::Center)
+      .Value("Right", TextAlign::Right)
+      .Value("BottomLeft", TextAlign::BottomLeft)
+      .Value("Bottom", TextAlign::Bottom)
+      .Value("BottomRight", TextAlign::BottomRight);
 }
 
 std::vector<TextRun> Text::Runs() const {
@@ -21,7 +27,8 @@ std::string Text::ShownText() const { return richText ? RichText::Plain(text) : 
 
 std::string Text::WithThousands(long long value) {
   // Work on the magnitude as unsigned so the most negative value has a magnitude too.
-  unsigned long long m = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long m =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   std::string digits = std::to_string(m);
   std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {

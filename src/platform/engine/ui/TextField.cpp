@@ -1,7 +1,7 @@
 #include "platform/engine/ui/TextField.hpp"
 
-#include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 
 namespace rr {
 
@@ -25,8 +25,12 @@ KeyboardLayout LayoutFor(TextFieldKind k) {
 }  // namespace
 
 void ReflectEnum(EnumBuilder<TextFieldKind>& e) {
-  e.Value("Standard", TextFieldKind::Standard).Value("Integer", TextFieldKind::Integer).Value("Decimal", TextFieldKind::Decimal)
-      .Value("Name", TextFieldKind::Name).Value("Email", TextFieldKind::Email).Value("Password", TextFieldKind::Password)
+  e.Value("Standard", TextFieldKind::Standard)
+      .Value("Integer", TextFieldKind::Integer)
+      .Value("Decimal", TextFieldKind::Decimal)
+      .Value("Name", TextFieldKind::Name)
+      .Value("Email", TextFieldKind::Email)
+      .Value("Password", TextFieldKind::Password)
       .Value("Pin", TextFieldKind::Pin);
 }
 

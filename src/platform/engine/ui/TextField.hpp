@@ -5,8 +5,8 @@
 // `maxLength` (0 = no limit) counts characters, not bytes.
 #pragma once
 
-#include "platform/engine/ui/OnScreenKeyboard.hpp"
 #include "platform/engine/core/SceneEvent.hpp"
+#include "platform/engine/ui/OnScreenKeyboard.hpp"
 #include "platform/engine/ui/Selectable.hpp"
 #include "platform/engine/ui/Text.hpp"
 

@@ -1,11 +1,11 @@
 #include "platform/engine/ui/UiEventSystem.hpp"
 
-#include "platform/engine/ui/Button.hpp"
-#include "platform/engine/ui/Canvas.hpp"
-#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/Screen.hpp"
+#include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/ScrollView.hpp"
 #include "platform/engine/ui/Selectable.hpp"
 #include "platform/engine/ui/UiRect.hpp"
@@ -75,7 +75,8 @@ UiEventSystem* UiEventSystem::Current() {
 std::vector<SceneObject*> UiEventSystem::HitTest(Vec2 p) const {
   std::vector<Canvas*> canvases;
   for (SceneObject* r : world_.Roots()) CollectCanvases(r, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
   std::vector<SceneObject*> hits;
   for (Canvas* c : canvases) {
     if (!c->IsScreenSpace() || !c->IsActiveAndEnabled()) continue;

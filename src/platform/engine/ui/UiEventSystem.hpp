@@ -13,9 +13,9 @@
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
-#include "platform/engine/ui/PointerReceiver.hpp"
 #include "platform/engine/core/Ref.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/ui/PointerReceiver.hpp"
 
 #include <deque>
 #include <map>

@@ -1,10 +1,10 @@
 #include "platform/engine/ui/UiParticleEmitter.hpp"
 
+#include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/ui/Canvas.hpp"
-#include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/ui/UiRect.hpp"
-#include "platform/engine/core/World.hpp"
 
 namespace rr {
 

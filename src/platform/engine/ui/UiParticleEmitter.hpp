@@ -5,11 +5,11 @@
 // within `spread` degrees. Emission as in ParticleSimulation.hpp.
 #pragma once
 
-#include "platform/engine/scene/AssetRef.hpp"
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/ParticleSimulation.hpp"
 #include "platform/engine/presentation/Sprite.hpp"
-#include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 namespace rr {
 

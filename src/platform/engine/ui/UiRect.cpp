@@ -1,7 +1,7 @@
 #include "platform/engine/ui/UiRect.hpp"
 
-#include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/ui/Canvas.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -69,7 +69,8 @@ UiFrame UiRect::ChildFrame(const UiFrame& parent, const SceneObject& child) {
   Vec3 s3 = child.transform.LocalScale();
   Vec2 s{s3.x, s3.y};
   // canvas(v) = parent(p + s * (v - p))
-  f.offset = {parent.offset.x + parent.scale.x * (p.x - s.x * p.x), parent.offset.y + parent.scale.y * (p.y - s.y * p.y)};
+  f.offset = {parent.offset.x + parent.scale.x * (p.x - s.x * p.x),
+              parent.offset.y + parent.scale.y * (p.y - s.y * p.y)};
   f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
   return f;
 }

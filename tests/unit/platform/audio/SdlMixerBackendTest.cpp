@@ -43,7 +43,8 @@ class SdlMixerBackendTest : public ::testing::Test {
   AudioSource* Source(const char* name, const char* clip) {
     SceneObject* o = t.Create(name);
     AudioSource* s = o->AddComponent<AudioSource>();
-    s->clip = AssetRef<AudioClip>(std::dynamic_pointer_cast<AudioClip>(t.world().Assets().Find(std::string("audio/synth/") + clip)));
+    s->clip = AssetRef<AudioClip>(
+        std::dynamic_pointer_cast<AudioClip>(t.world().Assets().Find(std::string("audio/synth/") + clip)));
     return s;
   }
 

@@ -4,9 +4,9 @@
 // before the table was data), and seamless where it loops. A broken table is a data error.
 #include "platform/audio/ClipSynth.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
-#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
+#include "platform/engine/scene/AssetCache.hpp"
 #include "platform/engine/scene/SceneLoader.hpp"
 #include "support/TestWorld.hpp"
 
@@ -51,12 +51,14 @@ TEST(SynthClipsTest, EverySoundKeyAndPlaylistHasAClip) {
   const SynthClipLibrary* lib = SynthClipLibrary::Load(t.world(), kTable);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(SynthClipLibrary::Of(t.world()), lib);
-  for (const char* key : {"ui click2", "back btn", "engine idle", "click", "truck accelerator sound", "sci-fi loading effect",
-                          "truck engine starting", "alert", "alert2", "level fail", "crowd cheering", "level win", "clap",
-                          "coin up", "checkpoint", "coin", "explosion", "boost"})
+  for (const char* key : {"ui click2", "back btn", "engine idle", "click", "truck accelerator sound",
+                          "sci-fi loading effect", "truck engine starting", "alert", "alert2", "level fail",
+                          "crowd cheering", "level win", "clap", "coin up", "checkpoint", "coin", "explosion", "boost"})
     EXPECT_NE(lib->Find(key), nullptr) << key;
-  for (const char* list : {"gameplay", "menu", "cutscene", "loading"}) EXPECT_FALSE(lib->Playlist(list).empty()) << list;
-  EXPECT_EQ(lib->Playlist("gameplay"), (std::vector<std::string>{"music gameplay 1", "music gameplay 2", "music gameplay 3"}));
+  for (const char* list : {"gameplay", "menu", "cutscene", "loading"})
+    EXPECT_FALSE(lib->Playlist(list).empty()) << list;
+  EXPECT_EQ(lib->Playlist("gameplay"),
+            (std::vector<std::string>{"music gameplay 1", "music gameplay 2", "music gameplay 3"}));
 }
 
 TEST(SynthClipsTest, DataRefersToThemByPathInAHeadlessWorld) {
@@ -152,13 +154,20 @@ TEST(SynthClipsTest, TheTableMakesTheSameSoundsAsBefore) {
     uint64_t checksum;
   };
   const Made before[] = {
-      {"ui click2", 1985, 0x93dc80dfefbfd361},        {"back btn", 3528, 0x2789d36261e20373},
-      {"coins count", 26460, 0x8f9a7661ce816442},     {"alert", 22050, 0xa4a8a82126b34ecb},
-      {"level win", 57330, 0xbf857e25067a4ca9},       {"crowd cheering", 121275, 0x40ff9c77a6a42554},
-      {"engine idle", 44100, 0x055d07c2cd001610},     {"truck engine starting", 48510, 0xa56ac5fedf047a30},
-      {"truck accelerator sound", 35280, 0xd5ad44310ff82398}, {"sci-fi loading effect", 35280, 0x0e406ec66b3282ed},
-      {"boost", 44100, 0x6dfb05ca2fc45be4},           {"nos", 22050, 0x427ce4a56c17da25},
-      {"ambience birds", 176400, 0x25194b1d83b1b220}, {"music loading 1", 192436, 0xc81a0fb345ee4ba8},
+      {"ui click2", 1985, 0x93dc80dfefbfd361},
+      {"back btn", 3528, 0x2789d36261e20373},
+      {"coins count", 26460, 0x8f9a7661ce816442},
+      {"alert", 22050, 0xa4a8a82126b34ecb},
+      {"level win", 57330, 0xbf857e25067a4ca9},
+      {"crowd cheering", 121275, 0x40ff9c77a6a42554},
+      {"engine idle", 44100, 0x055d07c2cd001610},
+      {"truck engine starting", 48510, 0xa56ac5fedf047a30},
+      {"truck accelerator sound", 35280, 0xd5ad44310ff82398},
+      {"sci-fi loading effect", 35280, 0x0e406ec66b3282ed},
+      {"boost", 44100, 0x6dfb05ca2fc45be4},
+      {"nos", 22050, 0x427ce4a56c17da25},
+      {"ambience birds", 176400, 0x25194b1d83b1b220},
+      {"music loading 1", 192436, 0xc81a0fb345ee4ba8},
   };
   for (const Made& m : before) {
     const SynthClipInfo* info = GameClip(m.name);
@@ -178,7 +187,8 @@ TEST(SynthClipsTest, TheTableMakesTheSameSoundsAsBefore) {
 // Each broken entry is named by its place in the file and what is wrong with it, and a broken
 // table yields no clips at all.
 TEST(SynthClipsTest, ABrokenTableIsReportedEntryByEntry) {
-  const std::string good = R"({ "name": "tick", "length": 0.1, "sound": { "kind": "click", "hz": 1000, "decay": 0.01 } })";
+  const std::string good =
+      R"({ "name": "tick", "length": 0.1, "sound": { "kind": "click", "hz": 1000, "decay": 0.01 } })";
   const struct {
     std::string text;
     std::string error;
@@ -186,17 +196,22 @@ TEST(SynthClipsTest, ABrokenTableIsReportedEntryByEntry) {
       {"not json", "t.json: /: not valid JSON"},
       {R"({ "sounds": [] })", "t.json: /clips: expected a list of clips"},
       {R"({ "clips": [ 3 ] })", "t.json: /clips/0: expected a clip { \"name\": ..., \"sound\": ... }"},
-      {R"({ "clips": [ { "length": 1, "sound": { "kind": "crash" } } ] })", "t.json: /clips/0/name: expected the clip's name"},
+      {R"({ "clips": [ { "length": 1, "sound": { "kind": "crash" } } ] })",
+       "t.json: /clips/0/name: expected the clip's name"},
       {"{ \"clips\": [ " + good + ", " + good + " ] }", "t.json: /clips/1/name: \"tick\" is in the table twice"},
-      {R"({ "clips": [ { "name": "a", "sound": { "kind": "crash" } } ] })", "t.json: /clips/0/length: expected a length in seconds from 0.01 to 600"},
+      {R"({ "clips": [ { "name": "a", "sound": { "kind": "crash" } } ] })",
+       "t.json: /clips/0/length: expected a length in seconds from 0.01 to 600"},
       {R"({ "clips": [ { "name": "a", "length": 1e9, "sound": { "kind": "crash" } } ] })",
        "t.json: /clips/0/length: expected a length in seconds from 0.01 to 600"},
       {R"({ "clips": [ { "name": "a", "length": 1, "level": 3, "sound": { "kind": "crash" } } ] })",
        "t.json: /clips/0/level: expected a loudness above 0, at most 1"},
-      {R"({ "clips": [ { "name": "a", "length": 1, "loud": 1, "sound": { "kind": "crash" } } ] })", "t.json: /clips/0/loud: unknown field"},
+      {R"({ "clips": [ { "name": "a", "length": 1, "loud": 1, "sound": { "kind": "crash" } } ] })",
+       "t.json: /clips/0/loud: unknown field"},
       {R"({ "clips": [ { "name": "a", "length": 1 } ] })", "t.json: /clips/0/sound: missing"},
-      {R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "kazoo" } } ] })", "t.json: /clips/0/sound/kind: no recipe \"kazoo\""},
-      {R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "click", "hz": 1000 } } ] })", "t.json: /clips/0/sound/decay: missing"},
+      {R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "kazoo" } } ] })",
+       "t.json: /clips/0/sound/kind: no recipe \"kazoo\""},
+      {R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "click", "hz": 1000 } } ] })",
+       "t.json: /clips/0/sound/decay: missing"},
       {R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "click", "hz": "high", "decay": 0.01 } } ] })",
        "t.json: /clips/0/sound/hz: expected a number from 1 to 20000"},
       // A zero time constant would divide by zero in the envelope.
@@ -225,9 +240,10 @@ TEST(SynthClipsTest, ABrokenTableIsReportedEntryByEntry) {
 TEST(SynthClipsTest, ACounterWhoseTicksStopGrowingEnds) {
   std::vector<SynthClipInfo> clips;
   std::vector<std::string> errors;
-  ASSERT_TRUE(SynthClipLibrary::Parse(R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "counter", "until": 1,
+  ASSERT_TRUE(
+      SynthClipLibrary::Parse(R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "counter", "until": 1,
       "step": 0.05, "quicken": 0.01, "quickenSteps": 12, "hz": 1000, "rise": 0, "dingAt": 0.9, "dingHz": 2000 } } ] })",
-                                      "t.json", clips, errors));
+                              "t.json", clips, errors));
   auto pcm = ClipSynth::Make(clips[0], 8000);
   ASSERT_NE(pcm, nullptr);
   EXPECT_EQ(pcm->samples.size(), 8000u);
@@ -237,14 +253,16 @@ TEST(SynthClipsTest, AMissingTableIsADataErrorAndLoadsNothing) {
   TestWorld t({.realAssets = false});
   EXPECT_EQ(SynthClipLibrary::Load(t.world(), kTable), nullptr);
   ASSERT_EQ(t.world().DataErrors().size(), 1u);
-  EXPECT_EQ(t.world().DataErrors()[0].rfind("data/synth_clips.json: /: cannot read the table of synthesised clips", 0), 0u)
+  EXPECT_EQ(t.world().DataErrors()[0].rfind("data/synth_clips.json: /: cannot read the table of synthesised clips", 0),
+            0u)
       << t.world().DataErrors()[0];
   EXPECT_EQ(SynthClipLibrary::Of(t.world()), nullptr);
 
   t.world().ClearDataErrors();
   t.WriteAsset(kTable, R"({ "clips": [ { "name": "a", "length": 1, "sound": { "kind": "kazoo" } } ] })");
   EXPECT_EQ(SynthClipLibrary::Load(t.world(), kTable), nullptr);
-  EXPECT_EQ(t.world().DataErrors(), (std::vector<std::string>{"data/synth_clips.json: /clips/0/sound/kind: no recipe \"kazoo\""}));
+  EXPECT_EQ(t.world().DataErrors(),
+            (std::vector<std::string>{"data/synth_clips.json: /clips/0/sound/kind: no recipe \"kazoo\""}));
   EXPECT_EQ(t.world().Assets().Find("audio/synth/a"), nullptr);
 }
 

@@ -37,9 +37,10 @@ TEST(AnalyticsSinkTest, ProgressionEventReachesTheListAndTheFile) {
 
   std::string file = (std::filesystem::path(t.world().DataDir()) / "analytics.jsonl").string();
   EXPECT_EQ(AnalyticsSink::Of(t.world()).FilePath(), file);
-  EXPECT_EQ(Lines(file), (std::vector<std::string>{
-                             R"({"time":1.5,"source":"progression","name":"Complete Level0","params":{"status":"complete"}})",
-                             R"({"time":1.5,"source":"progression","name":"Failed Level\"2\"","params":{"status":"fail"}})"}));
+  EXPECT_EQ(Lines(file),
+            (std::vector<std::string>{
+                R"({"time":1.5,"source":"progression","name":"Complete Level0","params":{"status":"complete"}})",
+                R"({"time":1.5,"source":"progression","name":"Failed Level\"2\"","params":{"status":"fail"}})"}));
   EXPECT_EQ(t.log().CountPrefix("Progression event"), 0);  // initialised first: no warning
 }
 
@@ -47,7 +48,8 @@ TEST(AnalyticsSinkTest, TypedParametersAndAnUnwritableFile) {
   TestWorld t;
   std::filesystem::create_directories(std::filesystem::path(t.world().DataDir()) / "analytics.jsonl");  // in the way
   ProgressionAnalytics::Report(ProgressionStatus::Start, "Select Level3");
-  AnalyticsSink::Send({"firebase", "ad_impression", {{"value", 0.25}, {"count", 3LL}, {"network", std::string("\xff")}}});
+  AnalyticsSink::Send(
+      {"firebase", "ad_impression", {{"value", 0.25}, {"count", 3LL}, {"network", std::string("\xff")}}});
   ASSERT_EQ(t.AnalyticsEvents().size(), 2u);
   EXPECT_EQ(t.AnalyticsEvents()[0].Text("status"), "start");
   EXPECT_EQ(t.AnalyticsEvents()[1].Text("count"), "3");

@@ -3,8 +3,8 @@
 #include "platform/engine/audio/AudioMixer.hpp"
 #include "platform/engine/audio/AudioSource.hpp"
 #include "platform/engine/audio/AudioSystem.hpp"
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/time/Clock.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>

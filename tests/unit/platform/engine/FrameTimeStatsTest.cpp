@@ -32,8 +32,7 @@ TEST(FrameTimeStatsTest, PercentilesStayWithinOnePercentOfTheExactValue) {
       {"uniform 1 to 1000 ms", 1000, [](int i) { return double(i + 1); }},
       {"mostly fast, a tail of stalls", 10000,
        [&](int i) { return i % 100 < 93 ? 2.0 : std::uniform_real_distribution<double>(40, 400)(rng); }},
-      {"headless microsecond frames", 20000,
-       [&](int) { return std::exponential_distribution<double>(50.0)(rng); }},
+      {"headless microsecond frames", 20000, [&](int) { return std::exponential_distribution<double>(50.0)(rng); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,13 +5,13 @@
 #include "platform/engine/scene/KeyValueStore.hpp"
 
 #include <fcntl.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fmt/ranges.h>
 #include <unistd.h>
 
 #include <bit>
@@ -56,8 +56,8 @@ int64_t QueryInt(const std::string& file, const std::string& sql) {
   sqlite3* db = nullptr;
   sqlite3_stmt* st = nullptr;
   int64_t result = -1;
-  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
     result = sqlite3_column_int64(st, 0);
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -82,13 +82,20 @@ std::string Garbage(size_t size) {
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 TEST_F(KeyValueStoreTest, EveryKindSurvivesReopen) {
-  const std::vector<std::pair<std::string, int32_t>> ints = {
-      {"zero", 0}, {"negative", -42}, {"min", std::numeric_limits<int32_t>::min()},
-      {"max", std::numeric_limits<int32_t>::max()}, {"open world_LevelNo", 3}, {"", 17}};
-  const std::vector<std::pair<std::string, float>> floats = {
-      {"musicVolume", 0.8f}, {"sfxVolume", 0.5f}, {"one", 1.0f}, {"negativeZero", -0.0f},
-      {"tiny", std::numeric_limits<float>::denorm_min()}, {"huge", std::numeric_limits<float>::max()},
-      {"third", 1.0f / 3.0f}, {"infinite", -std::numeric_limits<float>::infinity()}};
+  const std::vector<std::pair<std::string, int32_t>> ints = {{"zero", 0},
+                                                             {"negative", -42},
+                                                             {"min", std::numeric_limits<int32_t>::min()},
+                                                             {"max", std::numeric_limits<int32_t>::max()},
+                                                             {"open world_LevelNo", 3},
+                                                             {"", 17}};
+  const std::vector<std::pair<std::string, float>> floats = {{"musicVolume", 0.8f},
+                                                             {"sfxVolume", 0.5f},
+                                                             {"one", 1.0f},
+                                                             {"negativeZero", -0.0f},
+                                                             {"tiny", std::numeric_limits<float>::denorm_min()},
+                                                             {"huge", std::numeric_limits<float>::max()},
+                                                             {"third", 1.0f / 3.0f},
+                                                             {"infinite", -std::numeric_limits<float>::infinity()}};
   const std::vector<std::pair<std::string, std::string>> strings = {
       {"modeSelected", "open world"},
       {"empty", ""},
@@ -290,7 +297,8 @@ TEST_F(KeyValueStoreTest, WithoutAWritableFileValuesLiveInMemory) {
   KeyValueStore store(missing);
   EXPECT_FALSE(store.OnDisk());
   ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
-  EXPECT_TRUE(log.Texts(LogLevel::Error)[0].starts_with(fmt::format("Saved progress: could not open \"{}\" (", missing)));
+  EXPECT_TRUE(
+      log.Texts(LogLevel::Error)[0].starts_with(fmt::format("Saved progress: could not open \"{}\" (", missing)));
   EXPECT_TRUE(log.Texts(LogLevel::Error)[0].ends_with("values are kept in memory only for this run"));
   store.SetInt("totalCash", 40);
   store.SetString("modeSelected", "stunts");
@@ -401,8 +409,9 @@ TEST_F(KeyValueStoreTest, FolderWithoutRoomForTheIndexStillLoadsTheProgress) {
     bool readOnlyFolder;
     bool logLeftByAKilledRun;
   };
-  for (Case c : {Case{"read-only folder", true, false}, Case{"read-only folder, log of a killed run", true, true},
-                 Case{"under 32 KiB free", false, false}, Case{"under 32 KiB free, log of a killed run", false, true}}) {
+  for (Case c :
+       {Case{"read-only folder", true, false}, Case{"read-only folder, log of a killed run", true, true},
+        Case{"under 32 KiB free", false, false}, Case{"under 32 KiB free, log of a killed run", false, true}}) {
     SCOPED_TRACE(c.name);
     test::TempDir caseDir;
     std::string file = caseDir.File("prefs.db");
@@ -494,8 +503,9 @@ TEST_F(KeyValueStoreTest, ABatchIsWrittenWhollyOrNotAtAll) {
   EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'stunts_LevelNo'"), 1);
   EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'totalCash'"), 250);
 
-  ExecSql(path, "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'open world_LevelNo' "
-                "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+  ExecSql(path,
+          "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'open world_LevelNo' "
+          "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
   {
     KeyValueStore::Batch batch(store);
     store.SetInt("totalCash", 400);
@@ -516,8 +526,9 @@ TEST_F(KeyValueStoreTest, ABatchIsWrittenWhollyOrNotAtAll) {
 // The store marks its files; a valid database of another program is moved aside untouched, and
 // a file of ours written before the marks (no id, our one table) is kept and marked.
 TEST_F(KeyValueStoreTest, OnlyItsOwnFilesAreAdopted) {
-  const std::string ourTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
-                               "INSERT INTO prefs VALUES ('totalCash', 0, 700), ('modeSelected', 2, 'stunts');";
+  const std::string ourTable =
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
+      "INSERT INTO prefs VALUES ('totalCash', 0, 700), ('modeSelected', 2, 'stunts');";
   struct Case {
     const char* name;
     std::string sql;
@@ -528,8 +539,8 @@ TEST_F(KeyValueStoreTest, OnlyItsOwnFilesAreAdopted) {
       {"ours from before the marks, rollback journal", ourTable, true},
       {"another program's id on our table", "PRAGMA application_id=1234;" + ourTable, false},
       {"our table beside another program's tables", ourTable + "CREATE TABLE visits(url TEXT, at INTEGER);", false},
-      {"another program's tables only", "CREATE TABLE visits(url TEXT, at INTEGER); INSERT INTO visits VALUES ('a', 1);",
-       false},
+      {"another program's tables only",
+       "CREATE TABLE visits(url TEXT, at INTEGER); INSERT INTO visits VALUES ('a', 1);", false},
       {"another program's index on our table", ourTable + "CREATE INDEX by_value ON prefs(value);", false},
   };
   int64_t ourId = 0;

@@ -17,7 +17,9 @@ class GaugeSheet : public DataAsset {
  public:
   float rate = 1;
   std::vector<Vec3> points;
-  static void Reflect(RecordBuilder<GaugeSheet>& r) { r.Field("rate", &GaugeSheet::rate).Field("points", &GaugeSheet::points); }
+  static void Reflect(RecordBuilder<GaugeSheet>& r) {
+    r.Field("rate", &GaugeSheet::rate).Field("points", &GaugeSheet::points);
+  }
 };
 
 class Gauge : public Component {
@@ -66,7 +68,7 @@ struct Bad {
   const char* what;
   Where where;
   std::string text;
-  std::string error;  // the start of the first error: file, pointer and the message (or its start)
+  std::string error;        // the start of the first error: file, pointer and the message (or its start)
   std::string prefab = {};  // when given, written to prefabs/deep.json first
 };
 
@@ -91,12 +93,11 @@ TEST_P(BadInputTest, IsOneDataErrorWithFileAndPointerAndLoadsNothing) {
   size_t before = t.world().ObjectCount();
   if (!b.prefab.empty()) t.WriteAsset("prefabs/deep.json", b.prefab);
   switch (b.where) {
-    case Where::Scene:
-      EXPECT_FALSE(t.LoadScene(b.text, &errors, "scenes/bad.json"));
-      break;
+    case Where::Scene: EXPECT_FALSE(t.LoadScene(b.text, &errors, "scenes/bad.json")); break;
     case Where::Prefab:
       t.WriteAsset("prefabs/bad.json", b.text);
-      EXPECT_FALSE(t.LoadScene(Scene(R"({ "name": "Holder" }, { "prefab": "prefabs/bad.json" })"), &errors, "scenes/s.json"));
+      EXPECT_FALSE(
+          t.LoadScene(Scene(R"({ "name": "Holder" }, { "prefab": "prefabs/bad.json" })"), &errors, "scenes/s.json"));
       EXPECT_EQ(t.world().Assets().Find("prefabs/bad.json"), nullptr);
       break;
     case Where::Data:
@@ -126,17 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadInputTest,
     ::testing::Values(
         // Numbers the JSON reader cannot hold.
-        Bad{"scene of one huge number", Where::Scene, "-1e400", "scenes/bad.json: /: invalid JSON: number overflow parsing '-1e400'"},
+        Bad{"scene of one huge number", Where::Scene, "-1e400",
+            "scenes/bad.json: /: invalid JSON: number overflow parsing '-1e400'"},
         Bad{"huge position", Where::Scene, Scene(R"({ "name": "A", "transform": { "position": [0, 1e400, 0] } })"),
             "scenes/bad.json: /: invalid JSON: number overflow parsing '1e400'"},
         Bad{"huge number in a prefab", Where::Prefab, R"({ "name": "P", "layer": 1e400 })",
             "prefabs/bad.json: /: invalid JSON: number overflow parsing '1e400'"},
         Bad{"huge number in a data file", Where::Data, R"({ "type": "GaugeSheet", "fields": { "rate": -1e400 } })",
             "data/bad.json: /: invalid JSON: number overflow parsing '-1e400'"},
-        Bad{"huge number in the build list", Where::Build, R"({ "scenes": [ { "name": "menu", "file": "m.json", "x": 1e400 } ] })",
+        Bad{"huge number in the build list", Where::Build,
+            R"({ "scenes": [ { "name": "menu", "file": "m.json", "x": 1e400 } ] })",
             "build.json: /: invalid JSON: number overflow parsing '1e400'"},
         // A value of the wrong kind where the reader takes a default.
-        Bad{"dynamic not a bool", Where::Scene, GaugeScene(R"("onTrip": [ { "target": "g", "type": "Gauge", "call": "SetRate", "dynamic": "yes" } ])"),
+        Bad{"dynamic not a bool", Where::Scene,
+            GaugeScene(R"("onTrip": [ { "target": "g", "type": "Gauge", "call": "SetRate", "dynamic": "yes" } ])"),
             "scenes/bad.json: /objects/0/components/0/fields/onTrip/0/dynamic: expected a bool, found a string"},
         // Values past their field's range.
         Bad{"layer past int32", Where::Scene, Scene(R"({ "name": "A", "layer": 99999999999 })"),
@@ -147,13 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
             Scene(R"({ "id": "c", "name": "C", "components": [ { "type": "Counter" }, { "type": "Gauge", "fields": {
                 "onTrip": [ { "target": "c", "type": "Counter", "call": "Add", "arg": 2147483648 } ] } } ] })"),
             "scenes/bad.json: /objects/0/components/1/fields/onTrip/0/arg: integer out of range"},
-        Bad{"float argument past float", Where::Scene, GaugeScene(R"("onTrip": [ { "target": "g", "type": "Gauge", "call": "SetRate", "arg": -1e39 } ])"),
+        Bad{"float argument past float", Where::Scene,
+            GaugeScene(R"("onTrip": [ { "target": "g", "type": "Gauge", "call": "SetRate", "arg": -1e39 } ])"),
             "scenes/bad.json: /objects/0/components/0/fields/onTrip/0/arg: number out of range"},
         Bad{"position past float", Where::Scene, Scene(R"({ "name": "A", "transform": { "position": [1e39, 0, 0] } })"),
             "scenes/bad.json: /objects/0/transform/position/0: number out of range"},
         Bad{"scale past float", Where::Prefab, R"({ "name": "P", "transform": { "scale": [1, 1, 4e38] } })",
             "prefabs/bad.json: /transform/scale/2: number out of range"},
-        Bad{"rotation past float", Where::Scene, Scene(R"({ "name": "A", "transform": { "rotation": [0, 0, 1e39, 1] } })"),
+        Bad{"rotation past float", Where::Scene,
+            Scene(R"({ "name": "A", "transform": { "rotation": [0, 0, 1e39, 1] } })"),
             "scenes/bad.json: /objects/0/transform/rotation/2: number out of range"},
         Bad{"euler past float", Where::Scene, Scene(R"({ "name": "A", "transform": { "euler": [0, -1e39, 0] } })"),
             "scenes/bad.json: /objects/0/transform/euler/1: number out of range"},
@@ -167,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
             "scenes/bad.json: /objects/0/components/0/fields/tint/1: number out of range"},
         Bad{"int field past int32", Where::Scene, GaugeScene(R"("level": 18446744073709551615)"),
             "scenes/bad.json: /objects/0/components/0/fields/level: integer out of range"},
-        Bad{"data field past float", Where::Data, R"({ "type": "GaugeSheet", "fields": { "points": [ [0, 0, 0], [0, 0, 1e39] ] } })",
+        Bad{"data field past float", Where::Data,
+            R"({ "type": "GaugeSheet", "fields": { "points": [ [0, 0, 0], [0, 0, 1e39] ] } })",
             "data/bad.json: /fields/points/1/2: number out of range"},
         // Nesting deeper than the loader walks.
         Bad{"257 levels of children", Where::Scene, Scene(Nested(257)),
@@ -178,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
             "prefabs/bad.json: " + Below("", 256) + ": objects nest more than 256 levels deep"},
         // 200 levels are fine in a prefab of their own, not placed 100 levels down.
         Bad{"deep prefab placed deep", Where::Scene, Scene(Nested(100, R"({ "prefab": "prefabs/deep.json" })")),
-            "scenes/bad.json: " + Below("/objects/0", 99) + "/prefab: objects nest more than 256 levels deep", Nested(200)}),
+            "scenes/bad.json: " + Below("/objects/0", 99) + "/prefab: objects nest more than 256 levels deep",
+            Nested(200)}),
     [](const auto& param_info) {
       std::string n = param_info.param.what;
       for (char& c : n)

@@ -53,7 +53,8 @@ TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheLastFourBeforeIt) {
   EXPECT_THAT(ReadAll(LogPath()), ::testing::EndsWith("run 6\n"));
   EXPECT_THAT(ReadAll(LogPath()), ::testing::Not(::testing::HasSubstr("run 5")));
   for (int back = 1; back <= 4; ++back)
-    EXPECT_THAT(ReadAll(dir.File("rigrun." + std::to_string(back) + ".log")), ::testing::EndsWith(fmt::format("run {}\n", 6 - back)))
+    EXPECT_THAT(ReadAll(dir.File("rigrun." + std::to_string(back) + ".log")),
+                ::testing::EndsWith(fmt::format("run {}\n", 6 - back)))
         << back;
   EXPECT_FALSE(std::filesystem::exists(dir.File("rigrun.5.log")));
   int files = 0;

@@ -7,7 +7,8 @@ namespace rr {
 namespace {
 
 TEST(MathTest, EulerRoundTripsIncludingNearGimbalLock) {
-  const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 180, 0}, {0, 270, 0}, {45, 90, 0}, {350, 10, 5}, {89, 30, 0}, {90, 30, 0}};
+  const Vec3 cases[] = {{0, 0, 0},   {10, 20, 30}, {0, 180, 0}, {0, 270, 0},
+                        {45, 90, 0}, {350, 10, 5}, {89, 30, 0}, {90, 30, 0}};
   for (Vec3 e : cases) {
     Quat q = Quat::Euler(e);
     Quat back = Quat::Euler(q.ToEuler());

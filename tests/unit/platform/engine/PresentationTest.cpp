@@ -1,12 +1,12 @@
 // Presentation objects: a renderer's own material copy, primitive meshes facing outwards,
 // particle counts, procedural textures, the camera's screen projection, the animator and the
 // minimap.
+#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/motion/Animator.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/presentation/MinimapController.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
-#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/UiShineEffect.hpp"
 #include "support/TestWorld.hpp"
 

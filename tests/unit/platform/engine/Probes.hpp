@@ -2,10 +2,10 @@
 // "<object>.<hook>"; Counter has a field and operations to call by name.
 #pragma once
 
-#include "platform/engine/time/Clock.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/time/Clock.hpp"
 
 #include <functional>
 #include <string>

@@ -15,7 +15,9 @@ Color Hex(const char* text) {
   return c;
 }
 
-TextRun Span(std::string text, Color c, bool bold = false, bool italic = false) { return {std::move(text), c, bold, italic}; }
+TextRun Span(std::string text, Color c, bool bold = false, bool italic = false) {
+  return {std::move(text), c, bold, italic};
+}
 
 TEST(RichTextTest, TaskRowParsesIntoItsColouredRuns) {
   const Color base{0.2f, 0.3f, 0.4f, 1};
@@ -36,8 +38,10 @@ TEST(RichTextTest, NestingStylesAndMalformedTags) {
   const Case cases[] = {
       {"", {}},
       {"plain", {Span("plain", b)}},
-      {"<color=grey>2</color>:<color=white> Break 3 boxes", {Span("2", grey), Span(":", b), Span(" Break 3 boxes", white)}},
-      {"<color=red>a<color=#00F>b</color>c</color>d", {Span("a", red), Span("b", Hex("#0000ff")), Span("c", red), Span("d", b)}},
+      {"<color=grey>2</color>:<color=white> Break 3 boxes",
+       {Span("2", grey), Span(":", b), Span(" Break 3 boxes", white)}},
+      {"<color=red>a<color=#00F>b</color>c</color>d",
+       {Span("a", red), Span("b", Hex("#0000ff")), Span("c", red), Span("d", b)}},
       {"<COLOR=Red>x</Color>", {Span("x", red)}},
       {"<color=\"#ff000080\">half</color>", {Span("half", Color(1, 0, 0, 128.0f / 255.0f))}},
       {"<b>bold <i>both</i></b> none", {Span("bold ", b, true), Span("both", b, true, true), Span(" none", b)}},
@@ -53,7 +57,8 @@ TEST(RichTextTest, ColourSpellings) {
   Color c;
   EXPECT_TRUE(RichText::ParseColor("#abc", c));
   EXPECT_EQ(c, Color(0xaa / 255.0f, 0xbb / 255.0f, 0xcc / 255.0f, 1));
-  for (const char* bad : {"", "#", "#12", "#12345", "#gggggg", "chartreuse"}) EXPECT_FALSE(RichText::ParseColor(bad, c)) << bad;
+  for (const char* bad : {"", "#", "#12", "#12345", "#gggggg", "chartreuse"})
+    EXPECT_FALSE(RichText::ParseColor(bad, c)) << bad;
 }
 
 TEST(RichTextTest, LabelWithoutMarkupAndThousands) {
@@ -64,8 +69,9 @@ TEST(RichTextTest, LabelWithoutMarkupAndThousands) {
   EXPECT_EQ(label.Runs()[0].text, "<b>as is</b>");
   EXPECT_EQ(label.ShownText(), "<b>as is</b>");
 
-  const std::pair<long long, const char*> cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {-1500, "-1,500"},
-                                                     {1234567, "1,234,567"}, {LLONG_MIN, "-9,223,372,036,854,775,808"}};
+  const std::pair<long long, const char*> cases[] = {
+      {0, "0"},          {999, "999"},           {1000, "1,000"},
+      {-1500, "-1,500"}, {1234567, "1,234,567"}, {LLONG_MIN, "-9,223,372,036,854,775,808"}};
   for (auto [v, s] : cases) EXPECT_EQ(Text::WithThousands(v), s);
 }
 

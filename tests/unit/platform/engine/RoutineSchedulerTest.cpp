@@ -136,8 +136,7 @@ TEST_F(RoutineTest, RoutineOnAnObjectThatIsNotActiveNeverStarts) {
          return w.CreateObject("Child", parent)->AddComponent<Counter>();
        },
        [](World&, Counter& c) { c.Owner().Parent()->SetActive(true); }},
-      {"object not yet in the scene",
-       [](World& w) { return w.NewDetachedObject("Detached")->AddComponent<Counter>(); },
+      {"object not yet in the scene", [](World& w) { return w.NewDetachedObject("Detached")->AddComponent<Counter>(); },
        [](World& w, Counter& c) { w.AttachToScene(&c.Owner(), nullptr); }},
   };
   for (const Case& c : cases) {

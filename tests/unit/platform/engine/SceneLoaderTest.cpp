@@ -68,7 +68,8 @@ class LoaderTest : public ::testing::Test {
     r.Add<Rich>("Rich");
     r.Add<Needy>("Needy");
     r.AddDataAsset<Table>("Table");
-    t.WriteAsset("prefabs/crate.json", R"({ "name": "Crate", "components": [ { "type": "Counter", "fields": { "count": 1 } } ],
+    t.WriteAsset("prefabs/crate.json",
+                 R"({ "name": "Crate", "components": [ { "type": "Counter", "fields": { "count": 1 } } ],
         "children": [ { "name": "Lid", "components": [ { "type": "Counter" } ] } ] })");
     t.WriteAsset("data/table.json", R"({ "type": "Table", "fields": {
         "rows": [ { "name": "a" }, { "name": "b", "value": 9 } ], "spawn": { "asset": "prefabs/crate.json" } } })");
@@ -140,34 +141,53 @@ TEST_P(BrokenFileTest, NamesFileAndPointerAndLoadsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenFileTest,
     ::testing::Values(
-        Broken{"unknown component", R"({ "objects": [ { "name": "A" }, { "name": "B", "components": [ { "type": "Jetpack" } ] } ] })",
+        Broken{"unknown component",
+               R"({ "objects": [ { "name": "A" }, { "name": "B", "components": [ { "type": "Jetpack" } ] } ] })",
                "scenes/bad.json: /objects/1/components/0/type: unknown component type Jetpack"},
-        Broken{"unknown field", R"({ "objects": [ { "name": "A", "components": [ { "type": "Counter", "fields": { "cout": 1 } } ] } ] })",
-               "scenes/bad.json: /objects/0/components/0/fields/cout: unknown field \"cout\" of Counter"},
-        Broken{"wrong kind", R"({ "objects": [ { "name": "A", "components": [ { "type": "Counter", "fields": { "count": "three" } } ] } ] })",
-               "scenes/bad.json: /objects/0/components/0/fields/count: expected an integer, found a string"},
-        Broken{"dangling reference", R"({ "objects": [ { "name": "A", "components": [ { "type": "Counter", "fields": { "other": { "ref": "ghost" } } } ] } ] })",
-               "scenes/bad.json: /objects/0/components/0/fields/other: dangling reference \"ghost\""},
+        Broken{
+            "unknown field",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Counter", "fields": { "cout": 1 } } ] } ] })",
+            "scenes/bad.json: /objects/0/components/0/fields/cout: unknown field \"cout\" of Counter"},
+        Broken{
+            "wrong kind",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Counter", "fields": { "count": "three" } } ] } ] })",
+            "scenes/bad.json: /objects/0/components/0/fields/count: expected an integer, found a string"},
+        Broken{
+            "dangling reference",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Counter", "fields": { "other": { "ref": "ghost" } } } ] } ] })",
+            "scenes/bad.json: /objects/0/components/0/fields/other: dangling reference \"ghost\""},
         Broken{"missing prefab", R"({ "objects": [ { "name": "A" }, { "prefab": "prefabs/none.json" } ] })",
                "scenes/bad.json: /objects/1/prefab: missing prefab \"prefabs/none.json\" (no such file)"},
-        Broken{"unknown operation", R"({ "objects": [ { "id": "a", "name": "A", "components": [ { "type": "Rich", "fields": {
+        Broken{"unknown operation",
+               R"({ "objects": [ { "id": "a", "name": "A", "components": [ { "type": "Rich", "fields": {
                    "onHit": [ { "target": "a", "type": "Rich", "call": "Explode" } ] } } ] } ] })",
                "scenes/bad.json: /objects/0/components/0/fields/onHit/0/call: unknown operation Rich.Explode"},
         Broken{"reference to the wrong type", R"({ "objects": [ { "id": "a", "name": "A" },
                    { "name": "B", "components": [ { "type": "Rich", "fields": { "counter": { "ref": "a" } } } ] } ] })",
                "scenes/bad.json: /objects/1/components/0/fields/counter: \"a\" has no Counter"},
-        Broken{"wrong argument", R"({ "objects": [ { "id": "a", "name": "A", "components": [ { "type": "Counter" }, { "type": "Rich", "fields": {
+        Broken{
+            "wrong argument",
+            R"({ "objects": [ { "id": "a", "name": "A", "components": [ { "type": "Counter" }, { "type": "Rich", "fields": {
                    "onHit": [ { "target": "a", "type": "Counter", "call": "Add", "arg": "two" } ] } } ] } ] })",
-               "scenes/bad.json: /objects/0/components/1/fields/onHit/0/arg: Add takes an integer"},
-        Broken{"bad enum", R"({ "objects": [ { "name": "A", "components": [ { "type": "Rich", "fields": { "mode": "Warp" } } ] } ] })",
-               "scenes/bad.json: /objects/0/components/0/fields/mode: unknown value \"Warp\" of Mode (one of: Slow, Fast)"},
-        Broken{"invalid JSON", R"({ "objects": [ )", "scenes/bad.json: /: invalid JSON: parse error at line 1, column 16: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        Broken{"required field left out", R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
+            "scenes/bad.json: /objects/0/components/1/fields/onHit/0/arg: Add takes an integer"},
+        Broken{
+            "bad enum",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Rich", "fields": { "mode": "Warp" } } ] } ] })",
+            "scenes/bad.json: /objects/0/components/0/fields/mode: unknown value \"Warp\" of Mode (one of: Slow, "
+            "Fast)"},
+        Broken{"invalid JSON", R"({ "objects": [ )",
+               "scenes/bad.json: /: invalid JSON: parse error at line 1, column 16: syntax error while parsing value - "
+               "unexpected end of input; expected '[', '{', or a literal"},
+        Broken{"required field left out",
+               R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
                "scenes/bad.json: /objects/0/components/0/fields/counter: Needy needs its \"counter\", found none"},
-        Broken{"required field null", R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy", "fields": { "counter": null } } ] } ] })",
-               "scenes/bad.json: /objects/0/components/0/fields/counter: Needy needs its \"counter\", found null"},
+        Broken{
+            "required field null",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy", "fields": { "counter": null } } ] } ] })",
+            "scenes/bad.json: /objects/0/components/0/fields/counter: Needy needs its \"counter\", found null"},
         Broken{"path outside assets", R"({ "objects": [ { "prefab": "../secret.json" } ] })",
-               "scenes/bad.json: /objects/0/prefab: missing prefab \"../secret.json\" (the path must stay inside the assets folder)"}),
+               "scenes/bad.json: /objects/0/prefab: missing prefab \"../secret.json\" (the path must stay inside the "
+               "assets folder)"}),
     [](const auto& param_info) {
       std::string n = param_info.param.what;
       for (char& c : n)
@@ -176,15 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LoaderTest, ErrorsInsideAReachableDataFileAndPrefabAreReported) {
-  t.WriteAsset("prefabs/bad.json", R"({ "name": "Bad", "components": [ { "type": "Counter", "fields": { "speed": true } } ] })");
+  t.WriteAsset("prefabs/bad.json",
+               R"({ "name": "Bad", "components": [ { "type": "Counter", "fields": { "speed": true } } ] })");
   t.WriteAsset("data/badtable.json", R"({ "type": "Table", "fields": { "spawn": { "asset": "prefabs/bad.json" } } })");
   std::vector<std::string> errors;
   EXPECT_FALSE(t.LoadScene(R"({ "objects": [ { "name": "R", "components": [ { "type": "Rich", "fields": {
-      "table": { "asset": "data/badtable.json" } } } ] } ] })", &errors, "scenes/s.json"));
+      "table": { "asset": "data/badtable.json" } } } ] } ] })",
+                           &errors, "scenes/s.json"));
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0], "prefabs/bad.json: /components/0/fields/speed: expected a number, found a bool");
   EXPECT_EQ(errors[1], "data/badtable.json: /fields/spawn/asset: prefab \"prefabs/bad.json\" has errors");
-  EXPECT_EQ(errors[2], "scenes/s.json: /objects/0/components/0/fields/table/asset: data file \"data/badtable.json\" has errors");
+  EXPECT_EQ(errors[2],
+            "scenes/s.json: /objects/0/components/0/fields/table/asset: data file \"data/badtable.json\" has errors");
   EXPECT_EQ(t.Find("R"), nullptr);
 }
 

@@ -45,8 +45,8 @@ TEST_F(SceneManagerTest, HoldsAtNineTenthsThenReplacesTheOldSceneBeforeCreatingT
   t.Step(1);
   EXPECT_TRUE(load->IsDone());
   EXPECT_FLOAT_EQ(load->Progress(), 1.0f);
-  std::vector<std::string> expect{"A.fixed", "K.fixed", "A.update", "K.update", "A.disable", "A.destroy",
-                                  "B.create", "B.enable"};
+  std::vector<std::string> expect{"A.fixed",   "K.fixed",   "A.update", "K.update",
+                                  "A.disable", "A.destroy", "B.create", "B.enable"};
   EXPECT_EQ(Journal(), expect);
   EXPECT_EQ(t.world().Find("A"), nullptr);
   EXPECT_NE(t.world().Find("K"), nullptr);  // kept across scenes

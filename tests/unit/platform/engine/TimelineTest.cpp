@@ -128,10 +128,10 @@ TEST_F(TimelineTest, UnknownOperationsAreDataErrors) {
       { "type": "TimelinePlayer", "fields": { "timeline": { "asset": "data/bad.json" } } }, { "type": "Counter" } ] } ] })"));
   t.world().ClearDataErrors();
   t.Find("D")->GetComponent<TimelinePlayer>()->Play();
-  EXPECT_EQ(t.world().DataErrors(), (std::vector<std::string>{
-                                        "data/bad.json: /fields/signals/0/keys/0/call: unknown operation Counter.Jump",
-                                        "data/bad.json: /fields/signals/0/keys/1/arg: Add takes a int, not \"many\"",
-                                        "data/bad.json: /fields/signals/1/type: unknown component type Nothing"}));
+  EXPECT_EQ(t.world().DataErrors(),
+            (std::vector<std::string>{"data/bad.json: /fields/signals/0/keys/0/call: unknown operation Counter.Jump",
+                                      "data/bad.json: /fields/signals/0/keys/1/arg: Add takes a int, not \"many\"",
+                                      "data/bad.json: /fields/signals/1/type: unknown component type Nothing"}));
   EXPECT_FALSE(t.Find("D")->GetComponent<TimelinePlayer>()->IsPlaying());
 }
 

@@ -1,9 +1,9 @@
 // Tweens on the frame loop: counters with thousands separators, sequences in order, repeats,
 // delays and time scale, stopping, destroyed targets and the data-authored animation.
-#include "platform/engine/time/Clock.hpp"
-#include "platform/engine/ui/Text.hpp"
 #include "platform/engine/motion/TweenAnimation.hpp"
 #include "platform/engine/motion/Tweens.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/engine/ui/Text.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -82,15 +82,18 @@ TEST_F(TweenTest, RepeatsDelaysAndTimeScale) {
   EXPECT_EQ(b->transform.LocalPosition(), (Vec3{}));  // still waiting
   Clock::SetScale(0);
   t.Advance(0.5);
-  EXPECT_EQ(ScaleOf("A"), (Vec3{3, 3, 3}));                         // scaled time stands still
-  EXPECT_NEAR(b->transform.LocalPosition().x, 5, 1e-4);             // real time does not
+  EXPECT_EQ(ScaleOf("A"), (Vec3{3, 3, 3}));              // scaled time stands still
+  EXPECT_NEAR(b->transform.LocalPosition().x, 5, 1e-4);  // real time does not
   Clock::SetScale(1);
   t.Advance(0.5);
   EXPECT_EQ(ScaleOf("A"), (Vec3{1, 1, 1}));  // there and back
   EXPECT_EQ(b->transform.LocalPosition(), (Vec3{10, 0, 0}));
 
   SceneObject* c = t.Create("C");
-  Tween spin = Tweens::RotateLocalTo(*c, {0, 90, 0}, 0.5f).AsOffset().WithEasing(Easing::Linear).Repeat(-1, RepeatMode::Incremental);
+  Tween spin = Tweens::RotateLocalTo(*c, {0, 90, 0}, 0.5f)
+                   .AsOffset()
+                   .WithEasing(Easing::Linear)
+                   .Repeat(-1, RepeatMode::Incremental);
   t.Advance(1.0);
   EXPECT_NEAR(Angle(c->transform.LocalRotation(), Quat::Euler(0, 180, 0)), 0, 0.05);
   EXPECT_TRUE(spin.IsRunning());

@@ -81,16 +81,16 @@ TEST_F(UiHitTest, TopmostHitReceiverAndClickEffect) {
     int added;
   };
   const Row rows[] = {
-      {{700, 540}, "Canvas/A", "Canvas/A", 1},                  // A alone
-      {{750, 540}, "Canvas/B", "Canvas/B", 10},                 // A and B overlap: the later sibling is on top
-      {{1100, 540}, "Canvas/Locked", "Canvas/Locked", 0},       // not interactable: caught, nothing runs
-      {{960, 740}, "Canvas/Back", "", 0},                       // the button of an inactive panel is not there
-      {{960, 340}, "Canvas/Under", "Canvas/Under", 10000},      // the image above is no raycast target
+      {{700, 540}, "Canvas/A", "Canvas/A", 1},              // A alone
+      {{750, 540}, "Canvas/B", "Canvas/B", 10},             // A and B overlap: the later sibling is on top
+      {{1100, 540}, "Canvas/Locked", "Canvas/Locked", 0},   // not interactable: caught, nothing runs
+      {{960, 740}, "Canvas/Back", "", 0},                   // the button of an inactive panel is not there
+      {{960, 340}, "Canvas/Under", "Canvas/Under", 10000},  // the image above is no raycast target
       {{1360, 340}, "Canvas/Labelled/Caption", "Canvas/Labelled", 100000},  // the label's click reaches its button
-      {{360, 840}, "Canvas/Shield", "", 0},                     // a covered button is not reached
-      {{560, 240}, "Canvas/Back", "", 0},                       // lower-left corner is inside
-      {{1360, 840}, "", "", 0},                                 // upper-right corner of Back is not
-      {{100, 100}, "", "", 0},                                  // nothing (the world-space canvas is never hit)
+      {{360, 840}, "Canvas/Shield", "", 0},                                 // a covered button is not reached
+      {{560, 240}, "Canvas/Back", "", 0},                                   // lower-left corner is inside
+      {{1360, 840}, "", "", 0},                                             // upper-right corner of Back is not
+      {{100, 100}, "", "", 0},  // nothing (the world-space canvas is never hit)
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "at " << r.at.x << ", " << r.at.y);
@@ -133,7 +133,7 @@ TEST_F(UiHitTest, SelectionAndPointerOverButton) {
   EXPECT_TRUE(t.Click("Canvas/Labelled/Caption"));
   ASSERT_NE(ui->Selected(), nullptr);
   EXPECT_EQ(ui->Selected()->Path(), "Canvas/Labelled");  // the button, not the label
-  ui->QueueClick({960, 740});  // on the background
+  ui->QueueClick({960, 740});                            // on the background
   t.Step(1);
   EXPECT_EQ(UiEventSystem::SelectedObject(), nullptr);
 

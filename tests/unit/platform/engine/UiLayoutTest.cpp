@@ -1,7 +1,7 @@
 // UI rectangles: anchors, pivots and sizes on two screen sizes, the canvas scale by height,
 // scaled parents, and a root fitted to a safe area below a 100-pixel cut-out.
-#include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/core/Screen.hpp"
+#include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "support/TestWorld.hpp"
 
@@ -48,7 +48,11 @@ TEST_F(UiLayoutTest, AnchorsAndSizesOnALandscapeAndAPortraitScreen) {
   const float k = 2400.0f / 1080.0f;  // portrait: 2400 pixels high for 1080 reference units
   const Case cases[] = {
       {1920, 1080, 1, {0, 0, 1920, 1080}, {1700, 960, 200, 100}, {770, 400, 180, 280}},
-      {1080, 2400, k, {0, 0, 1080, 2400}, {(486 - 220) * k, 960 * k, 200 * k, 100 * k},
+      {1080,
+       2400,
+       k,
+       {0, 0, 1080, 2400},
+       {(486 - 220) * k, 960 * k, 200 * k, 100 * k},
        {(243 - 200 + 10) * k, (540 - 150 + 10) * k, 180 * k, 280 * k}},
   };
   for (const Case& c : cases) {

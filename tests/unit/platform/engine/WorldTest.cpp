@@ -1,7 +1,7 @@
 // Object lifecycle: hook order, activation, spawning, destroying and handles.
 #include "Probes.hpp"
-#include "platform/engine/time/Task.hpp"
 #include "platform/engine/scene/Template.hpp"
+#include "platform/engine/time/Task.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ TEST_F(WorldTest, HookOrderForParentAndChild) {
   t.world().Destroy(parent);
   EXPECT_TRUE(Journal().empty());  // destroy waits for the end of the frame
   t.Step(1);
-  EXPECT_EQ(Journal(), (Lines{"P.fixed", "C.fixed", "P.update", "C.update", "P.disable", "C.disable",
-                              "C.destroy", "P.destroy"}));
+  EXPECT_EQ(Journal(),
+            (Lines{"P.fixed", "C.fixed", "P.update", "C.update", "P.disable", "C.disable", "C.destroy", "P.destroy"}));
 }
 
 TEST_F(WorldTest, InactiveObjectIsCreatedOnFirstActivation) {
@@ -168,7 +168,7 @@ TEST_F(WorldTest, SpawnOfLiveObjectCopiesFieldsAndRemapsInnerReferences) {
   EXPECT_EQ(cc->count, 7);
   EXPECT_EQ(cc->label, "tuned");
   ASSERT_TRUE(cc->other);
-  EXPECT_EQ(cc->other.Get(), copy->FindChild("Wheel"));  // inside the copy: remapped
+  EXPECT_EQ(cc->other.Get(), copy->FindChild("Wheel"));                                // inside the copy: remapped
   EXPECT_EQ(copy->FindChild("Wheel")->GetComponent<Counter>()->other.Get(), outside);  // outside: kept
 }
 
@@ -280,8 +280,8 @@ TEST_F(WorldTest, UnloadDestroysEverythingNotKeptAndKeepsTheOrderOfTheRest) {
   // Tree by tree in scene order: OnDisable parents first, then OnDestroy children first.
   ASSERT_GE(Journal().size(), 8u);
   EXPECT_EQ((Lines(Journal().begin(), Journal().begin() + 8)),
-            (Lines{"R0.disable", "C0.disable", "C0.destroy", "R0.destroy", "R1.disable", "C1.disable",
-                   "C1.destroy", "R1.destroy"}));
+            (Lines{"R0.disable", "C0.disable", "C0.destroy", "R0.destroy", "R1.disable", "C1.disable", "C1.destroy",
+                   "R1.destroy"}));
   EXPECT_EQ(Journal().size(), 24u);
   t.Step(1);
   EXPECT_TRUE(kept->IsAlive());

@@ -212,7 +212,8 @@ TEST(PhysicsStepTest, SameInputsGiveTheSameResults) {
     MakeGround(t);
     std::vector<RigidBody*> boxes;
     for (int i = 0; i < 30; ++i)
-      boxes.push_back(MakeBox(t, "Box" + std::to_string(i), {float(i % 3) * 0.6f, 0.5f + float(i) * 1.1f, float(i % 5) * 0.3f}));
+      boxes.push_back(
+          MakeBox(t, "Box" + std::to_string(i), {float(i % 3) * 0.6f, 0.5f + float(i) * 1.1f, float(i % 5) * 0.3f}));
     t.Advance(2);
     for (RigidBody* b : boxes) b->ApplyExplosion(400, {0, 0, 0}, 20, 1, ForceKind::Impulse);
     t.Advance(2);

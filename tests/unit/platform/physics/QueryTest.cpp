@@ -33,8 +33,10 @@ TEST(QueryTest, CollidersInSphereFindsExactlyThoseWithinTheRadius) {
   ball->radius = 1;
   t.Step(1);
   PhysicsWorld& physics = PhysicsWorld::Of(t.world());
-  EXPECT_EQ(physics.CollidersInSphere({0, 0, 0}, 5), (std::vector<Collider*>{nearBox, edgeBox, armCollider, zone, ball}));
-  EXPECT_EQ(physics.CollidersInSphere({0, 0, 0}, 5, false), (std::vector<Collider*>{nearBox, edgeBox, armCollider, ball}));
+  EXPECT_EQ(physics.CollidersInSphere({0, 0, 0}, 5),
+            (std::vector<Collider*>{nearBox, edgeBox, armCollider, zone, ball}));
+  EXPECT_EQ(physics.CollidersInSphere({0, 0, 0}, 5, false),
+            (std::vector<Collider*>{nearBox, edgeBox, armCollider, ball}));
   EXPECT_TRUE(physics.CollidersInSphere({0, 0, 0}, 0).empty());
   EXPECT_TRUE(physics.CollidersInSphere({0, 0, 0}, std::nanf("")).empty());
   // A collider added this frame is found at once.
@@ -81,7 +83,8 @@ TEST(QueryTest, ExplosionPushesBodiesInItsRadiusAwayAndLeavesThoseOutside) {
   EXPECT_GT(close->Velocity().x, 0);
   EXPECT_LT(far->Velocity().z, 0);
   EXPECT_GT(close->Velocity().x, -far->Velocity().z) << "weaker further out";
-  EXPECT_NEAR(close->Velocity().x, 10 * heavy->Velocity().x * -1, 1e-2f) << "an impulse: ten times the mass, a tenth the speed";
+  EXPECT_NEAR(close->Velocity().x, 10 * heavy->Velocity().x * -1, 1e-2f)
+      << "an impulse: ten times the mass, a tenth the speed";
   EXPECT_EQ(outside->Velocity(), Vec3(0, 0, 0));
   EXPECT_EQ(outside->GetTransform().Position(), Vec3(0, 0, 8));
   // With an upward lift the centre counts as lower, so bodies level with it fly up as well.

@@ -28,7 +28,8 @@ const std::vector<ControlBinding>& GameTable() {
   static const std::vector<ControlBinding> table = [] {
     std::vector<ControlBinding> out;
     std::vector<std::string> errors;
-    EXPECT_TRUE(ControlBindings::Parse(Read(std::string(RR_TEST_ASSETS) + "/data/controls.json"), "data/controls.json", out, errors))
+    EXPECT_TRUE(ControlBindings::Parse(Read(std::string(RR_TEST_ASSETS) + "/data/controls.json"), "data/controls.json",
+                                       out, errors))
         << (errors.empty() ? "" : errors[0]);
     return out;
   }();
@@ -36,13 +37,16 @@ const std::vector<ControlBinding>& GameTable() {
 }
 
 const ControlBinding* Action(const std::string& action) {
-  auto it = std::find_if(GameTable().begin(), GameTable().end(), [&](const ControlBinding& b) { return b.action == action; });
+  auto it =
+      std::find_if(GameTable().begin(), GameTable().end(), [&](const ControlBinding& b) { return b.action == action; });
   return it == GameTable().end() ? nullptr : &*it;
 }
 
 TEST(ControlBindingsTest, DrivingHasALetterSetAndAnArrowSet) {
-  const std::map<std::string, std::pair<std::string, std::string>> sets = {
-      {"throttle", {"W", "Up"}}, {"brake", {"S", "Down"}}, {"steer_left", {"A", "Left"}}, {"steer_right", {"D", "Right"}}};
+  const std::map<std::string, std::pair<std::string, std::string>> sets = {{"throttle", {"W", "Up"}},
+                                                                           {"brake", {"S", "Down"}},
+                                                                           {"steer_left", {"A", "Left"}},
+                                                                           {"steer_right", {"D", "Right"}}};
   for (const auto& [action, keys] : sets) {
     const ControlBinding* b = Action(action);
     ASSERT_NE(b, nullptr) << action;
@@ -91,17 +95,22 @@ TEST(ControlBindingsTest, ABrokenTableIsReportedEntryByEntry) {
   } cases[] = {
       {"[", "c.json: /: not valid JSON"},
       {R"({ "keys": [] })", "c.json: /controls: expected a list of controls"},
-      {R"({ "controls": [ "W" ] })", "c.json: /controls/0: expected { \"action\": ..., \"keys\": [...], \"pad\": [...] }"},
+      {R"({ "controls": [ "W" ] })",
+       "c.json: /controls/0: expected { \"action\": ..., \"keys\": [...], \"pad\": [...] }"},
       {R"({ "controls": [ { "keys": ["W"] } ] })", "c.json: /controls/0/action: expected the action's name"},
       {R"({ "controls": [ { "action": "go" } ] })", "c.json: /controls/0: expected \"keys\" or \"pad\""},
-      {R"({ "controls": [ { "action": "go", "keys": "W" } ] })", "c.json: /controls/0/keys: expected a list of control names"},
-      {R"({ "controls": [ { "action": "go", "keys": ["W", 7] } ] })", "c.json: /controls/0/keys/1: expected a control name"},
+      {R"({ "controls": [ { "action": "go", "keys": "W" } ] })",
+       "c.json: /controls/0/keys: expected a list of control names"},
+      {R"({ "controls": [ { "action": "go", "keys": ["W", 7] } ] })",
+       "c.json: /controls/0/keys/1: expected a control name"},
       {R"({ "controls": [ { "action": "go", "keys": ["W"] }, { "action": "stop", "pad": ["PadA"], "keys": ["S", "W"] } ] })",
        "c.json: /controls/1/keys/1: \"W\" already serves \"go\""},
       {R"({ "controls": [ { "action": "go", "keys": ["W"] }, { "action": "go", "keys": ["Up"] } ] })",
        "c.json: /controls/1/action: \"go\" is in the table twice"},
-      {R"({ "controls": [ { "action": "go", "keys": ["W"], "description": 3 } ] })", "c.json: /controls/0/description: expected text"},
-      {R"({ "controls": [ { "action": "go", "keys": ["W"], "button": "A" } ] })", "c.json: /controls/0/button: unknown field"},
+      {R"({ "controls": [ { "action": "go", "keys": ["W"], "description": 3 } ] })",
+       "c.json: /controls/0/description: expected text"},
+      {R"({ "controls": [ { "action": "go", "keys": ["W"], "button": "A" } ] })",
+       "c.json: /controls/0/button: unknown field"},
   };
   for (const auto& c : cases) {
     std::vector<ControlBinding> table = {ControlBinding{}};
@@ -117,12 +126,15 @@ TEST(ControlBindingsTest, AMissingOrBrokenTableIsADataErrorAndBindsNothing) {
   TestWorld t({.realAssets = false});
   EXPECT_FALSE(ControlBindings::Load(t.world(), "data/controls.json"));
   ASSERT_EQ(t.world().DataErrors().size(), 1u);
-  EXPECT_EQ(t.world().DataErrors()[0].rfind("data/controls.json: /: cannot read the control table", 0), 0u) << t.world().DataErrors()[0];
+  EXPECT_EQ(t.world().DataErrors()[0].rfind("data/controls.json: /: cannot read the control table", 0), 0u)
+      << t.world().DataErrors()[0];
 
   t.world().ClearDataErrors();
-  t.WriteAsset("data/controls.json", R"({ "controls": [ { "action": "go", "keys": ["W"] }, { "action": "stop", "keys": ["W"] } ] })");
+  t.WriteAsset("data/controls.json",
+               R"({ "controls": [ { "action": "go", "keys": ["W"] }, { "action": "stop", "keys": ["W"] } ] })");
   EXPECT_FALSE(ControlBindings::Load(t.world(), "data/controls.json"));
-  EXPECT_EQ(t.world().DataErrors(), (std::vector<std::string>{"data/controls.json: /controls/1/keys/0: \"W\" already serves \"go\""}));
+  EXPECT_EQ(t.world().DataErrors(),
+            (std::vector<std::string>{"data/controls.json: /controls/1/keys/0: \"W\" already serves \"go\""}));
   t.world().Input().QueuePress("W");
   t.Step();
   EXPECT_FALSE(Input::Held("go"));

@@ -69,8 +69,8 @@ TEST(ImagesTest, PngRoundTripKeepsRowsFromTheBottom) {
   Image8 img;
   img.width = 3;
   img.height = 2;
-  img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,   // bottom row
-              9, 9, 9, 255, 200, 100, 50, 255, 1, 2, 3, 255};    // top row
+  img.rgba = {255, 0, 0, 255, 0,   255, 0,  255, 0, 0, 255, 255,   // bottom row
+              9,   9, 9, 255, 200, 100, 50, 255, 1, 2, 3,   255};  // top row
   std::string why;
   std::string path = (dir.Path() / "sub" / "a.png").string();
   ASSERT_TRUE(PngFile::Write(path, img, why)) << why;

@@ -3,10 +3,10 @@
 // into the focused text field, and controller sticks that hold and release their directions.
 #include "platform/render/SdlInput.hpp"
 
-#include "platform/render/ControlBindings.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/TextField.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/render/ControlBindings.hpp"
 #include "support/TestWorld.hpp"
 
 #include <SDL2/SDL.h>
@@ -34,10 +34,16 @@ SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
 }
 
 TEST(SdlInputTest, KeysHaveTheEnginesNames) {
-  const std::pair<SDL_Keycode, const char*> names[] = {
-      {SDLK_w, "W"}, {SDLK_UP, "Up"}, {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_F12, "F12"},
-      {SDLK_LSHIFT, "LeftShift"}, {SDLK_RCTRL, "RightCtrl"}, {SDLK_KP_ENTER, "KeypadEnter"}, {SDLK_7, "7"},
-      {SDLK_CAPSLOCK, ""}};
+  const std::pair<SDL_Keycode, const char*> names[] = {{SDLK_w, "W"},
+                                                       {SDLK_UP, "Up"},
+                                                       {SDLK_SPACE, "Space"},
+                                                       {SDLK_ESCAPE, "Escape"},
+                                                       {SDLK_F12, "F12"},
+                                                       {SDLK_LSHIFT, "LeftShift"},
+                                                       {SDLK_RCTRL, "RightCtrl"},
+                                                       {SDLK_KP_ENTER, "KeypadEnter"},
+                                                       {SDLK_7, "7"},
+                                                       {SDLK_CAPSLOCK, ""}};
   for (auto [k, name] : names) EXPECT_EQ(SdlInput::KeyName(k), name);
   EXPECT_EQ(SdlInput::PadButtonName(SDL_CONTROLLER_BUTTON_START), "PadStart");
 }

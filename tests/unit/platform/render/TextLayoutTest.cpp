@@ -12,7 +12,8 @@ float TenEach(std::string_view s, bool) { return 10.0f * float(s.size()); }
 
 std::vector<std::string> LineTexts(const TextBlock& b, float lineHeight) {
   std::vector<std::string> lines(size_t(b.lines));
-  for (const auto& p : b.pieces) lines[size_t(p.y / lineHeight + 0.5f) - size_t(b.pieces.front().y / lineHeight + 0.5f)] += p.text;
+  for (const auto& p : b.pieces)
+    lines[size_t(p.y / lineHeight + 0.5f) - size_t(b.pieces.front().y / lineHeight + 0.5f)] += p.text;
   return lines;
 }
 
@@ -23,8 +24,8 @@ TEST(TextLayoutTest, WrapsAtWordsAndBreaksAtNewlines) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"aaa bbb ccc", 75, {"aaa bbb", "ccc"}},       // the space it broke at is gone from both lines
-      {"aaa bbb ccc", 110, {"aaa bbb ccc"}},         // fits exactly
+      {"aaa bbb ccc", 75, {"aaa bbb", "ccc"}},  // the space it broke at is gone from both lines
+      {"aaa bbb ccc", 110, {"aaa bbb ccc"}},    // fits exactly
       {"aaa\nbbb", 500, {"aaa", "bbb"}},
       {"aaa\n\nbbb", 500, {"aaa", "", "bbb"}},      // an empty line keeps its place
       {"abcdefghij xy", 50, {"abcdefghij", "xy"}},  // a word wider than the box stays whole
@@ -41,9 +42,9 @@ TEST(TextLayoutTest, AlignsTheBlockInsideTheBox) {
     TextAlign align;
     float x, y;  // of the single 40-wide, 20-high line in a 200 x 100 box
   };
-  const Case cases[] = {{TextAlign::TopLeft, 0, 0},      {TextAlign::Top, 80, 0},       {TextAlign::TopRight, 160, 0},
-                        {TextAlign::Left, 0, 40},        {TextAlign::Center, 80, 40},   {TextAlign::Right, 160, 40},
-                        {TextAlign::BottomLeft, 0, 80},  {TextAlign::Bottom, 80, 80},   {TextAlign::BottomRight, 160, 80}};
+  const Case cases[] = {{TextAlign::TopLeft, 0, 0},     {TextAlign::Top, 80, 0},     {TextAlign::TopRight, 160, 0},
+                        {TextAlign::Left, 0, 40},       {TextAlign::Center, 80, 40}, {TextAlign::Right, 160, 40},
+                        {TextAlign::BottomLeft, 0, 80}, {TextAlign::Bottom, 80, 80}, {TextAlign::BottomRight, 160, 80}};
   for (const Case& c : cases) {
     TextBlock b = TextLayout::Lay({{"abcd", Color::White()}}, 20, 200, 100, c.align, true, TenEach);
     ASSERT_EQ(b.pieces.size(), 1u);

@@ -4,11 +4,11 @@
 // list is plain vertices.
 #include "platform/render/UiPainter.hpp"
 
+#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
 #include "platform/engine/ui/Image.hpp"
-#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "platform/render/FontSet.hpp"
