@@ -30,6 +30,7 @@ Target FindTarget(std::string_view name) {
   if (name == "scene") return &SceneInput;
   if (name == "script") return &ScriptInput;
   if (name == "store") return &StoreInput;
+  if (name == "table") return &TableInput;
   return nullptr;
 }
 

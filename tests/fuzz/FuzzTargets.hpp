@@ -20,8 +20,12 @@ void SceneInput(const uint8_t* data, size_t size);
 void ScriptInput(const uint8_t* data, size_t size);
 // The bytes as the saved store's file: opened, read, written, reopened.
 void StoreInput(const uint8_t* data, size_t size);
+// The text as the game's control table and as its synthesised clip table.
+void TableInput(const uint8_t* data, size_t size);
 
-// The target of that name ("scene", "script", "store"); null when there is none.
+// Every target's name, as scripts/fuzz and the replay test know them.
+inline constexpr const char* kTargetNames[] = {"scene", "script", "store", "table"};
+// The target of that name ("scene", "script", "store", "table"); null when there is none.
 Target FindTarget(std::string_view name);
 
 // A broken rule: prints what and aborts.

@@ -27,7 +27,7 @@ std::vector<Input> AllInputs() {
   std::vector<Input> inputs;
   const std::filesystem::path root = RR_FUZZ_DIR;
   for (const char* folder : {"corpus", "crashes"}) {
-    for (const char* target : {"scene", "script", "store"}) {
+    for (const char* target : rr::fuzz::kTargetNames) {
       const std::filesystem::path dir = root / folder / target;
       if (!std::filesystem::is_directory(dir)) continue;
       std::vector<std::filesystem::path> files;
