@@ -1,7 +1,13 @@
-// The level selection of the menu scene. For now it carries the chosen level number, which
-// survives scene loads so the gameplay scene can read it and which the level manager raises
-// when the player moves on to the next level, and the start of a chosen level: its buttons
-// call SelectLevelNo with their level number, which loads "game" through the loading panel.
+// The level selection of the menu scene: one button per level of the current mode. Each time
+// the panel is switched on it redraws the buttons from the mode's saved progress (the levels
+// open beyond the first): open levels are clickable and show their selected layer, the newest
+// open level also its completed layer, its shine and its animation, the rest show their lock;
+// the button after the saved "Level" counter shows the next-level marker. A button's layers
+// are its children by position: 1 lock, 2 completed, 3 selected, 4 next-level marker.
+//
+// The chosen level number survives scene loads so the gameplay scene can read it; the level
+// manager raises it when the player moves on to the next level. The buttons call
+// SelectLevelNo with their level number, which loads "game" through the loading panel.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -9,17 +15,55 @@
 #include "platform/engine/core/Statics.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 
+#include <string>
+#include <vector>
+
 class LoadingManager;
+namespace rr {
+class Animator;
+class Button;
+class SceneObject;
+class UiShineEffect;
+}  // namespace rr
 
 class LevelsUiManager : public rr::Component {
  public:
+  std::vector<rr::Ref<rr::Button>> levelsButtonContainer;
+  // Per level button, its unlock-by-ad object; hidden at every redraw.
+  std::vector<rr::Ref<rr::SceneObject>> ads_Button;
   rr::Ref<LoadingManager> loadingPanel;
   // The level chosen last (counted from 1); 0 when the program starts.
   static inline rr::Resettable<int> levelNo{0};
+  // The number of level buttons, as of the last time the panel was switched on.
+  static inline rr::Resettable<int> maxLevelNo{0};
+  // Found on the newest open level's button at each redraw.
+  rr::Ref<rr::UiShineEffect> shineEffect;
+  rr::Ref<rr::Animator> animator;
+
+  void OnStart() override;
+  void OnEnable() override;
+
+  // Redraws every button from the saved progress of the saved mode. Progress past the last
+  // button (after the last level is completed, or a bad saved value) opens every button;
+  // progress below zero opens the first only.
+  void CheckForAvailableLevelsForCurrentMode();
+  // The layers of the button at `_index` (nothing when there is no such button or child).
+  // The lock layer also makes the button clickable exactly when it is off.
+  void LevelLockLayer(int _index, bool condition);
+  void LevelCompletedLayer(int _index, bool condition);
+  void LevelSelectedLayer(int _index, bool condition);
 
   // Shows the loading panel and this panel, takes the level number, reports the selection
-  // ("Select Level" and the number) and loads "game" through the loading panel.
+  // ("Select Level" and the number) and loads "game" through the loading panel. While a scene
+  // is already loading (a second tap) it does nothing.
   void SelectLevelNo(int _int);
 
+  // The saved progress key of the saved mode: "stunts_LevelNo", "open world_LevelNo".
+  static std::string ProgressKey();
+
   static void Reflect(rr::TypeBuilder<LevelsUiManager>& t);
+
+ private:
+  rr::Button* ButtonAt(int index) const;
+  void ShowChild(int index, size_t child, bool show);
 };
