@@ -187,5 +187,6 @@ void Autopilot::Reflect(rr::TypeBuilder<Autopilot>& t) {
       .Field("cornerSpeed", &Autopilot::cornerSpeed)
       .Field("quitWhenOver", &Autopilot::quitWhenOver)
       .Field("quitDelay", &Autopilot::quitDelay)
-      .Field("planBraking", &Autopilot::planBraking);
+      .Field("planBraking", &Autopilot::planBraking)
+      .Op("StayAfterLevel", &Autopilot::StayAfterLevel);
 }

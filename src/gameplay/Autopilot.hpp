@@ -44,6 +44,10 @@ class Autopilot : public rr::Component {
 
   void Update() override;
 
+  // Leaves the run going after the level is over: a script that goes on from the end panel
+  // (its buttons, the menu) calls it, and its own end or `quit` ends the run.
+  void StayAfterLevel() { quitWhenOver = false; }
+
   // The level's route: the world positions of the children of "Route" under the level
   // script's object, in order; empty when the level has none.
   static std::vector<rr::Vec3> LevelRoute();

@@ -3,6 +3,7 @@
 #include "menus/DialogBoxManager.hpp"
 #include "menus/GlobalValues.hpp"
 #include "menus/InstructionsPopupManager.hpp"
+#include "menus/ItemSelection.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
@@ -18,4 +19,5 @@ void RegisterMenusTypes() {
   r.Add<DialogBoxManager>("DialogBoxManager");
   r.Add<offpanel>("offpanel");
   r.Add<Onenable>("Onenable");
+  r.Add<ItemSelection>("ItemSelection");
 }
