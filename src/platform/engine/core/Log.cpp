@@ -88,13 +88,28 @@ bool SetFile(const std::string& path) {
   if (s.file) s.file->flush();
   s.file.reset();
   if (!path.empty()) {
+    std::string rotateError;
     try {
       s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), true);
-      s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     } catch (const spdlog::spdlog_ex& e) {
+      rotateError = e.what();
+    }
+    // A folder that cannot take new files (read-only) may still hold a writable log: the run
+    // then adds its lines to it instead of starting a fresh one.
+    if (!s.file) {
+      try {
+        s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), false);
+      } catch (const spdlog::spdlog_ex& e) {
+        s.Rebuild();
+        s.logger->log(spdlog::level::warn, "Cannot open the log file {}: {}", path, e.what());
+        return false;
+      }
+    }
+    s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    if (!rotateError.empty()) {
       s.Rebuild();
-      s.logger->log(spdlog::level::warn, "Cannot open the log file {}: {}", path, e.what());
-      return false;
+      s.logger->log(spdlog::level::info, "The log files cannot be rotated ({}); this run adds to {}", rotateError, path);
+      return true;
     }
   }
   s.Rebuild();
@@ -157,6 +172,13 @@ int LogCapture::CountPrefix(std::string_view prefix) const {
 void LogCapture::Clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
+}
+
+std::vector<LogLine> LogCapture::Take() {
+  std::lock_guard lock(mutex_);
+  std::vector<LogLine> out;
+  out.swap(lines_);
+  return out;
 }
 
 }  // namespace rr

@@ -37,6 +37,8 @@ class LogCapture {
   // Lines whose text starts with the prefix.
   int CountPrefix(std::string_view prefix) const;
   void Clear();
+  // The lines so far, and the capture emptied, in one step (no line is lost between the two).
+  std::vector<LogLine> Take();
 
   void Append(LogLevel level, std::string_view text);
 

@@ -23,6 +23,20 @@ bool ParseNumber(const std::string& s, double& out) {
 }
 // A number that a float (a position, an angle) can hold.
 bool FitsFloat(double v) { return std::fabs(v) <= double(std::numeric_limits<float>::max()); }
+bool ParseSeconds(const std::string& s, double& out) {
+  return ParseNumber(s, out) && out >= 0 && out <= Script::kMaxWaitSeconds;
+}
+// "X,Y": two numbers a float holds, appended to `out`.
+bool ParsePoint(const std::string& s, std::vector<double>& out) {
+  size_t comma = s.find(',');
+  if (comma == std::string::npos) return false;
+  double x, y;
+  if (!ParseNumber(s.substr(0, comma), x) || !ParseNumber(s.substr(comma + 1), y) || !FitsFloat(x) || !FitsFloat(y))
+    return false;
+  out.push_back(x);
+  out.push_back(y);
+  return true;
+}
 }  // namespace
 
 bool Script::Split(std::string_view line, std::vector<std::string>& words) {
@@ -85,11 +99,23 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
     using K = ScriptStep::Kind;
     if (cmd == "wait") {
       if (!need(1, 1, "wait SECONDS")) continue;
-      if (!ParseNumber(a[0], s.seconds) || s.seconds < 0 || s.seconds > kMaxWaitSeconds) {
+      if (!ParseSeconds(a[0], s.seconds)) {
         fail("wait needs a number of seconds from 0 to 1e9, not \"" + a[0] + "\"");
         continue;
       }
       s.kind = K::Wait;
+    } else if (cmd == "wait-until") {
+      if (a.size() < 2 || a.size() > 3 || (a[0] != "active" && a[0] != "inactive")) {
+        fail("usage: wait-until active|inactive PATH [TIMEOUT]");
+        continue;
+      }
+      s.seconds = kDefaultUntilSeconds;
+      if (a.size() == 3 && !ParseSeconds(a[2], s.seconds)) {
+        fail("wait-until needs a timeout in seconds from 0 to 1e9, not \"" + a[2] + "\"");
+        continue;
+      }
+      s.kind = a[0] == "active" ? K::WaitUntilActive : K::WaitUntilInactive;
+      a = {a[1]};
     } else if (cmd == "press" || cmd == "release") {
       if (!need(1, 1, cmd == "press" ? "press CONTROL" : "release CONTROL")) continue;
       if (names.isControl && !names.isControl(a[0])) {
@@ -100,6 +126,33 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
     } else if (cmd == "click") {
       if (!need(1, 1, "click PATH")) continue;
       s.kind = K::Click;
+    } else if (cmd == "move") {
+      if (!need(1, 1, "move X,Y")) continue;
+      if (!ParsePoint(a[0], s.numbers)) {
+        fail("move needs a point X,Y in pixels, not \"" + a[0] + "\"");
+        continue;
+      }
+      s.kind = K::Move;
+    } else if (cmd == "drag") {
+      if (!need(3, 3, "drag X1,Y1 X2,Y2 SECONDS")) continue;
+      if (!ParsePoint(a[0], s.numbers) || !ParsePoint(a[1], s.numbers)) {
+        fail("drag needs two points X,Y in pixels, not \"" + a[0] + " " + a[1] + "\"");
+        continue;
+      }
+      if (!ParseSeconds(a[2], s.seconds)) {
+        fail("drag needs a number of seconds from 0 to 1e9, not \"" + a[2] + "\"");
+        continue;
+      }
+      s.kind = K::Drag;
+    } else if (cmd == "wheel") {
+      if (!need(1, 1, "wheel N")) continue;
+      double v;
+      if (!ParseNumber(a[0], v) || !FitsFloat(v)) {
+        fail("wheel needs a number within +-3.4e38, not \"" + a[0] + "\"");
+        continue;
+      }
+      s.numbers = {v};
+      s.kind = K::Wheel;
     } else if (cmd == "call") {
       if (!need(3, 4, "call PATH TYPE OPERATION [ARG]")) continue;
       s.kind = K::Call;
@@ -120,7 +173,7 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
       s.kind = K::Place;
     } else if (cmd == "expect") {
       if (a.empty()) {
-        fail("usage: expect active|inactive|text|field|pref|absent|position ...");
+        fail("usage: expect active|inactive|text|field|pref|absent|position|log|scene ...");
         continue;
       }
       std::string sub = a[0];
@@ -170,6 +223,16 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
           continue;
         }
         s.kind = K::ExpectPosition;
+      } else if (sub == "log") {
+        if (!need(1, 1, "expect log \"TEXT\"")) continue;
+        if (a[0].empty()) {
+          fail("expect log needs a text to look for");
+          continue;
+        }
+        s.kind = K::ExpectLog;
+      } else if (sub == "scene") {
+        if (!need(1, 1, "expect scene NAME")) continue;
+        s.kind = K::ExpectScene;
       } else {
         fail("unknown expectation \"" + sub + "\"");
         continue;

@@ -5,17 +5,26 @@
 //   press CONTROL / release CONTROL   a key ("W", "Space") or a control action ("throttle")
 //   click PATH                     click a UI object at its place on screen (delivered, like
 //                                  a press, in the next frame: wait before expecting its effect)
+//   move X,Y                       the mouse to a point of the screen (pixels, from the top-left)
+//   drag X1,Y1 X2,Y2 SECONDS       the left button down at the first point, moved to the second
+//                                  over SECONDS, released there; the next step waits for the release
+//   wheel N                        turn the mouse wheel (positive: away from the player)
 //   call PATH TYPE OPERATION [ARG] call a public operation of the object's component
 //   place PATH X Y Z [RX RY RZ]    move an object (world position, Euler degrees)
+//   wait-until active|inactive PATH [TIMEOUT]   frame by frame until it is so, at most TIMEOUT
+//                                  seconds (10 by default); past it the run fails
 //   expect active PATH | expect inactive PATH
 //   expect text PATH "TEXT"        a label's text
 //   expect field PATH TYPE.FIELD [OP] VALUE      OP: == != < <= > >= (default ==)
 //   expect pref KEY KIND [OP] VALUE              KIND: int, float or string
 //   expect absent KEY              no saved value under KEY
 //   expect position PATH AXIS OP VALUE           AXIS: x, y or z (world position)
+//   expect log "TEXT"              a line containing TEXT was logged since the script started
+//   expect scene NAME              the active scene
 //   print "TEXT" | print position PATH | print field PATH TYPE.FIELD
 //   screenshot FILE                quit
 // Words with spaces go in double quotes ("Level Complete"); \" and \\ escape inside them.
+// A path segment "NAME[N]" is the N-th (from 0) of the same-named siblings.
 #pragma once
 
 #include <functional>
@@ -28,9 +37,14 @@ namespace rr {
 struct ScriptStep {
   enum class Kind {
     Wait,
+    WaitUntilActive,
+    WaitUntilInactive,
     Press,
     Release,
     Click,
+    Move,
+    Drag,
+    Wheel,
     Call,
     Place,
     ExpectActive,
@@ -40,6 +54,8 @@ struct ScriptStep {
     ExpectPref,
     ExpectAbsent,
     ExpectPosition,
+    ExpectLog,
+    ExpectScene,
     Print,
     PrintPosition,
     PrintField,
@@ -51,7 +67,8 @@ struct ScriptStep {
   std::string text;               // the line as written, for messages
   std::vector<std::string> args;  // the words after the command (and sub-command)
   std::string compare = "==";
-  double seconds = 0;
+  double seconds = 0;           // a wait, a drag's length, a wait-until's timeout
+  std::vector<double> numbers;  // move: X Y; drag: X1 Y1 X2 Y2; wheel: N
 };
 
 // What a script may name beyond its own words, checked as it is read; an unset check lets
@@ -68,6 +85,8 @@ class Script {
 
   // The longest wait, so a wait's end always fits the clock's microseconds (about 31 years).
   static constexpr double kMaxWaitSeconds = 1e9;
+  // How long a wait-until waits when the line gives no timeout.
+  static constexpr double kDefaultUntilSeconds = 10;
 
   // Errors name the file and line: "run.txt:3: unknown command "jump"".
   static bool Parse(std::string_view text, const std::string& file, Script& out, std::vector<std::string>& errors,

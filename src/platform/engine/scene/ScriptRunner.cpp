@@ -1,8 +1,12 @@
 #include "platform/engine/scene/ScriptRunner.hpp"
 
+#include "platform/engine/core/InputState.hpp"
+#include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 
 #include <fmt/format.h>
 
@@ -86,24 +90,122 @@ ScriptRunner::ScriptRunner(World& world, Script script) : world_(world), script_
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
   };
+  for (size_t i = 0; i < script_.steps.size(); ++i)
+    if (script_.steps[i].kind == ScriptStep::Kind::ExpectLog) {
+      logSeen_[script_.steps[i].args[0]] = false;
+      lastLogStep_ = i;
+    }
+  if (!logSeen_.empty()) log_ = std::make_unique<LogCapture>();
 }
+
+ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::ScriptRunner(ScriptRunner&&) noexcept = default;
 
 void ScriptRunner::BeforeFrame() {
   if (quit_ || Failed()) return;
+  ReadLog();
   if (waitUntilUs_ >= 0) {
     if (world_.Clock().realUs < waitUntilUs_) return;
     waitUntilUs_ = -1;
   }
+  if (holding_ != kNone) {
+    if (!Continue(script_.steps[holding_])) return;
+    holding_ = kNone;
+  }
   while (next_ < script_.steps.size() && !quit_ && !Failed()) {
     const ScriptStep& s = script_.steps[next_++];
-    if (s.kind == ScriptStep::Kind::Wait) {
+    using K = ScriptStep::Kind;
+    if (s.kind == K::Wait) {
       waitUntilUs_ = world_.Clock().realUs + static_cast<int64_t>(std::llround(s.seconds * 1e6));
       if (world_.Clock().realUs < waitUntilUs_) return;
       waitUntilUs_ = -1;
       continue;
     }
+    if (s.kind == K::WaitUntilActive || s.kind == K::WaitUntilInactive || s.kind == K::Drag) {
+      if (!StartHolding(s)) return;
+      // A wait-until that already holds goes straight on; a drag always spans frames.
+      if (s.kind == K::Drag || !Continue(s)) {
+        holding_ = next_ - 1;
+        return;
+      }
+      continue;
+    }
     if (!Run(s)) return;
   }
+}
+
+bool ScriptRunner::StartHolding(const ScriptStep& s) {
+  holdStartUs_ = world_.Clock().realUs;
+  holdEndUs_ = holdStartUs_ + static_cast<int64_t>(std::llround(s.seconds * 1e6));
+  dragReleased_ = false;
+  if (s.kind != ScriptStep::Kind::Drag) return true;
+  if (!ScreenPoint(s, 0, dragFrom_) || !ScreenPoint(s, 2, dragTo_)) return false;
+  world_.Input().QueueMouseMove(dragFrom_);
+  world_.Input().QueuePress("MouseLeft");
+  return true;
+}
+
+bool ScriptRunner::Continue(const ScriptStep& s) {
+  if (s.kind != ScriptStep::Kind::Drag) return WaitUntilDone(s);
+  if (dragReleased_) return true;  // the release's frame has run
+  const int64_t now = world_.Clock().realUs;
+  if (now >= holdEndUs_) {
+    world_.Input().QueueMouseMove(dragTo_);
+    world_.Input().QueueRelease("MouseLeft");
+    dragReleased_ = true;
+    return false;
+  }
+  const float k = float(double(now - holdStartUs_) / double(holdEndUs_ - holdStartUs_));
+  world_.Input().QueueMouseMove(dragFrom_ + (dragTo_ - dragFrom_) * k);
+  return false;
+}
+
+bool ScriptRunner::WaitUntilDone(const ScriptStep& s) {
+  const std::string& path = s.args[0];
+  const bool want = s.kind == ScriptStep::Kind::WaitUntilActive;
+  SceneObject* o = world_.Find(path, true);
+  if (o && o->ActiveInHierarchy() == want) return true;
+  if (world_.Clock().realUs < holdEndUs_) return false;
+  Fail(s, fmt::format("{} did not become {} within {} s{}", path, want ? "active" : "inactive", s.seconds,
+                      o ? "" : " (there is no such object)"));
+  return false;
+}
+
+bool ScriptRunner::ScreenPoint(const ScriptStep& s, size_t at, Vec2& point) {
+  const double x = s.numbers[at], y = s.numbers[at + 1];
+  const int w = Screen::Width(), h = Screen::Height();
+  if (x < 0 || y < 0 || x > w || y > h) return Reject(s, fmt::format("{},{} is off the {}x{} screen", x, y, w, h));
+  // Script points count down from the top, the input's up from the bottom.
+  point = {float(x), float(h - y)};
+  return true;
+}
+
+bool ScriptRunner::Move(const ScriptStep& s) {
+  Vec2 p;
+  if (!ScreenPoint(s, 0, p)) return false;
+  world_.Input().QueueMouseMove(p);
+  return true;
+}
+
+void ScriptRunner::ReadLog() {
+  if (!log_) return;
+  for (const LogLine& line : log_->Take())
+    for (auto& [text, seen] : logSeen_)
+      if (!seen && line.text.find(text) != std::string::npos) seen = true;
+  if (next_ > lastLogStep_) log_.reset();  // no expect log ahead: stop keeping lines
+}
+
+bool ScriptRunner::ExpectLog(const ScriptStep& s) {
+  ReadLog();
+  if (!logSeen_[s.args[0]])
+    return Fail(s, "no line containing \"" + s.args[0] + "\" was logged since the script started");
+  return true;
+}
+
+bool ScriptRunner::ExpectScene(const ScriptStep& s) {
+  const std::string& active = world_.Scenes().ActiveName();
+  if (active != s.args[0]) return Fail(s, "expected the scene \"" + s.args[0] + "\", found \"" + active + "\"");
+  return true;
 }
 
 bool ScriptRunner::Fail(const ScriptStep& s, const std::string& why) {
@@ -127,10 +229,15 @@ bool ScriptRunner::Reject(const ScriptStep& s, const std::string& why) {
 bool ScriptRunner::Run(const ScriptStep& s) {
   using K = ScriptStep::Kind;
   switch (s.kind) {
-    case K::Wait: return true;  // BeforeFrame keeps the time
+    case K::Wait:
+    case K::WaitUntilActive:
+    case K::WaitUntilInactive:
+    case K::Drag: return true;  // BeforeFrame keeps these over frames
     case K::Press: world_.Input().QueuePress(s.args[0]); return true;
     case K::Release: world_.Input().QueueRelease(s.args[0]); return true;
     case K::Click: return Click(s);
+    case K::Move: return Move(s);
+    case K::Wheel: world_.Input().QueueScroll(float(s.numbers[0])); return true;
     case K::Call: return Call(s);
     case K::Place: return Place(s);
     case K::ExpectActive:
@@ -140,6 +247,8 @@ bool ScriptRunner::Run(const ScriptStep& s) {
     case K::ExpectPref: return ExpectPref(s);
     case K::ExpectAbsent: return ExpectAbsent(s);
     case K::ExpectPosition: return ExpectPosition(s);
+    case K::ExpectLog: return ExpectLog(s);
+    case K::ExpectScene: return ExpectScene(s);
     case K::Print: out(s.args[0]); return true;
     case K::PrintPosition: return PrintPosition(s);
     case K::PrintField: return PrintField(s);

@@ -5,18 +5,30 @@
 // itself but can only be told so when it runs (a call of an operation the component lacks, an
 // argument its operation cannot take), which BadLine() tells apart. The UI and the renderer plug
 // in the click and screenshot steps.
+//
+// A wait-until is checked before each frame until it holds or its timeout has passed; a drag
+// presses in one frame, moves the mouse before each following frame and releases once its
+// seconds have passed; the next step runs after the wait-until holds or, for a drag, once the
+// frame of the release has run. Pointer steps give points
+// in the screen's pixels from the top-left corner (as a screenshot shows them) and go into the
+// world's input like the real mouse. For `expect log` the runner keeps no lines, only which of
+// its script's texts have shown up in a line logged since it was made.
 #pragma once
 
+#include "platform/engine/core/Math.hpp"
 #include "platform/engine/scene/Script.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace rr {
 
 class World;
 class SceneObject;
+class LogCapture;
 class Component;
 struct OpInfo;
 struct OpArg;
@@ -25,10 +37,12 @@ struct ScriptFieldValue;
 class ScriptRunner {
  public:
   ScriptRunner(World& world, Script script);
+  ~ScriptRunner();
+  ScriptRunner(ScriptRunner&&) noexcept;
 
   // Runs every step that is due now. Call before each frame.
   void BeforeFrame();
-  bool Finished() const { return next_ >= script_.steps.size() && waitUntilUs_ < 0; }
+  bool Finished() const { return next_ >= script_.steps.size() && waitUntilUs_ < 0 && holding_ == kNone; }
   bool QuitRequested() const { return quit_; }
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }
@@ -44,9 +58,21 @@ class ScriptRunner {
 
  private:
   using FieldValue = ScriptFieldValue;
+  static constexpr size_t kNone = size_t(-1);
 
   // One step; false when it failed (the failure recorded).
   bool Run(const ScriptStep& s);
+  // A step that lasts over frames: its start (false when it failed), then its part of each
+  // later frame (true once it is over).
+  bool StartHolding(const ScriptStep& s);
+  bool Continue(const ScriptStep& s);
+  bool WaitUntilDone(const ScriptStep& s);
+  bool ScreenPoint(const ScriptStep& s, size_t at, Vec2& point);
+  bool Move(const ScriptStep& s);
+  bool ExpectLog(const ScriptStep& s);
+  bool ExpectScene(const ScriptStep& s);
+  // Notes which expected texts the lines logged since the last look contain.
+  void ReadLog();
   bool Click(const ScriptStep& s);
   bool Call(const ScriptStep& s);
   bool Place(const ScriptStep& s);
@@ -75,6 +101,13 @@ class ScriptRunner {
   Script script_;
   size_t next_ = 0;
   int64_t waitUntilUs_ = -1;
+  size_t holding_ = kNone;  // the wait-until or drag in progress
+  int64_t holdStartUs_ = 0, holdEndUs_ = 0;
+  Vec2 dragFrom_, dragTo_;  // input positions
+  bool dragReleased_ = false;
+  std::unique_ptr<LogCapture> log_;  // only while an expect log step is still ahead
+  std::map<std::string, bool> logSeen_;
+  size_t lastLogStep_ = 0;
   bool quit_ = false;
   bool badLine_ = false;
   std::string failure_;
