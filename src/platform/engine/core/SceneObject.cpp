@@ -4,6 +4,7 @@
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace rr {
@@ -24,18 +25,36 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     if (part.empty()) return nullptr;
-    const SceneObject* next = nullptr;
-    for (SceneObject* c : cur->transform.Children())
-      if (c->Name() == part) {
-        next = c;
-        break;
-      }
+    const SceneObject* next = FindAmong(cur->transform.Children(), part);
     if (!next) return nullptr;
     cur = next;
     if (slash == std::string_view::npos) break;
     path.remove_prefix(slash + 1);
   }
   return const_cast<SceneObject*>(cur);
+}
+
+bool SceneObject::SplitIndex(std::string_view segment, std::string_view& name, size_t& index) {
+  if (segment.size() < 4 || segment.back() != ']') return false;
+  size_t open = segment.rfind('[');
+  if (open == std::string_view::npos || open == 0 || open + 2 > segment.size() - 1) return false;
+  const char* b = segment.data() + open + 1;
+  const char* e = segment.data() + segment.size() - 1;
+  auto [p, ec] = std::from_chars(b, e, index);
+  if (ec != std::errc() || p != e) return false;
+  name = segment.substr(0, open);
+  return true;
+}
+
+SceneObject* SceneObject::FindAmong(const std::vector<SceneObject*>& siblings, std::string_view segment) {
+  for (SceneObject* c : siblings)
+    if (c->Name() == segment) return c;  // a name that itself ends in "[N]" comes first
+  std::string_view name;
+  size_t index = 0;
+  if (!SplitIndex(segment, name, index)) return nullptr;
+  for (SceneObject* c : siblings)
+    if (c->Name() == name && index-- == 0) return c;
+  return nullptr;
 }
 
 std::string SceneObject::Path() const {

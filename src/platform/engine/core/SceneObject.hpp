@@ -39,8 +39,13 @@ class SceneObject final : public Object {
   SceneObject* Parent() const { return transform.Parent(); }
   // Keeps the world pose by default. A null parent makes the object a root of its scene.
   void SetParent(SceneObject* parent, bool keepWorldPose = true);
-  // "A/B/C" below this object; empty segments are not allowed.
+  // "A/B/C" below this object; empty segments are not allowed. A segment "NAME[N]" that no
+  // child is named is the N-th (from 0) child named NAME.
   SceneObject* FindChild(std::string_view path) const;
+  // The object among `siblings` that one path segment names, as FindChild reads it.
+  static SceneObject* FindAmong(const std::vector<SceneObject*>& siblings, std::string_view segment);
+  // "NAME[N]" split into NAME and N; false when the segment has no index.
+  static bool SplitIndex(std::string_view segment, std::string_view& name, size_t& index);
   // Names from the root down, separated by '/'.
   std::string Path() const;
 

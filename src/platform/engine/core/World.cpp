@@ -606,15 +606,30 @@ SceneObject* World::Find(std::string_view path, bool includeInactive) const {
   bool rooted = path.front() == '/';
   if (rooted) path.remove_prefix(1);
   size_t slash = path.find('/');
+  std::string_view name;
+  size_t index = 0;
   if (slash == std::string_view::npos && !rooted) {
     for (const auto& o : objects_)
       if (o && o->inScene_ && o->Name() == path && visible(o.get())) return o.get();
+    // "NAME[N]": the N-th of the siblings of the first object named NAME.
+    if (!SceneObject::SplitIndex(path, name, index)) return nullptr;
+    for (const auto& o : objects_)
+      if (o && o->inScene_ && o->Name() == name && visible(o.get())) {
+        SceneObject* p = o->Parent();
+        SceneObject* found = SceneObject::FindAmong(p ? p->transform.Children() : Roots(), path);
+        return found && visible(found) ? found : nullptr;
+      }
     return nullptr;
   }
   std::string_view first = path.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (SceneObject* r : Roots()) {
     if (r->Name() != first) continue;
+    SceneObject* found = rest.empty() ? r : r->FindChild(rest);
+    if (found && visible(found)) return found;
+  }
+  // An indexed first segment names one root.
+  if (SceneObject* r = SceneObject::FindAmong(Roots(), first); r && r->Name() != first) {
     SceneObject* found = rest.empty() ? r : r->FindChild(rest);
     if (found && visible(found)) return found;
   }
