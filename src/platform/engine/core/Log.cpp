@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace rr {
 namespace {
@@ -82,6 +83,21 @@ void SetVerbose(bool on) {
   s.SetStderrLevel();
 }
 
+namespace {
+
+// Whether new files can be made in the folder of `path` (moving the old logs needs that; a
+// failed move would empty the old log, so a read-only folder keeps its log and adds to it).
+bool CanAddFilesBeside(const std::string& path) {
+  const std::string probe = path + ".probe";
+  std::FILE* f = std::fopen(probe.c_str(), "wx");
+  if (!f) return false;
+  std::fclose(f);
+  std::remove(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
 bool SetFile(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
@@ -89,16 +105,22 @@ bool SetFile(const std::string& path) {
   s.file.reset();
   if (!path.empty()) {
     std::string rotateError;
-    try {
-      s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), true);
-    } catch (const spdlog::spdlog_ex& e) {
-      rotateError = e.what();
+    if (CanAddFilesBeside(path)) {
+      try {
+        s.file =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), true);
+      } catch (const spdlog::spdlog_ex& e) {
+        rotateError = e.what();
+      }
+    } else {
+      rotateError = "the folder takes no new files";
     }
     // A folder that cannot take new files (read-only) may still hold a writable log: the run
     // then adds its lines to it instead of starting a fresh one.
     if (!s.file) {
       try {
-        s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), false);
+        s.file =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogBytes, std::size_t(kKeptLogs), false);
       } catch (const spdlog::spdlog_ex& e) {
         s.Rebuild();
         s.logger->log(spdlog::level::warn, "Cannot open the log file {}: {}", path, e.what());
@@ -108,7 +130,8 @@ bool SetFile(const std::string& path) {
     s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     if (!rotateError.empty()) {
       s.Rebuild();
-      s.logger->log(spdlog::level::info, "The log files cannot be rotated ({}); this run adds to {}", rotateError, path);
+      s.logger->log(spdlog::level::info, "The log files cannot be rotated ({}); this run adds to {}", rotateError,
+                    path);
       return true;
     }
   }
@@ -172,13 +195,6 @@ int LogCapture::CountPrefix(std::string_view prefix) const {
 void LogCapture::Clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
-}
-
-std::vector<LogLine> LogCapture::Take() {
-  std::lock_guard lock(mutex_);
-  std::vector<LogLine> out;
-  out.swap(lines_);
-  return out;
 }
 
 }  // namespace rr

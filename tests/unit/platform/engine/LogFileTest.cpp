@@ -41,6 +41,22 @@ TEST_F(LogFileTest, EveryLineIsInTheFileAsSoonAsItIsLogged) {
   EXPECT_THAT(ReadAll(LogPath()), ::testing::EndsWith("[warning] a warning\n"));
 }
 
+// A folder where the old logs cannot be moved (here a non-empty folder in the way of the oldest
+// kept log, which stops the move even for root) still gets this run's lines.
+TEST_F(LogFileTest, WhenTheOldLogCannotBeMovedTheRunAddsToIt) {
+  {
+    std::ofstream old(LogPath());
+    old << "an earlier run\n";
+  }
+  std::ofstream(dir.File("rigrun.3.log")) << "older\n";
+  std::filesystem::create_directories(dir.File("rigrun.4.log") + "/inside");
+  ASSERT_TRUE(Log::SetFile(LogPath()));
+  Log::Info("this run");
+  const std::string text = ReadAll(LogPath());
+  EXPECT_THAT(text, ::testing::HasSubstr("The log files cannot be rotated"));
+  EXPECT_THAT(text, ::testing::EndsWith("[info] this run\n"));
+}
+
 TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheLastFourBeforeIt) {
   {
     std::ofstream old(LogPath());
