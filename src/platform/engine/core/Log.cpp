@@ -197,4 +197,11 @@ void LogCapture::Clear() {
   lines_.clear();
 }
 
+std::vector<LogLine> LogCapture::Take() {
+  std::lock_guard lock(mutex_);
+  std::vector<LogLine> out;
+  out.swap(lines_);
+  return out;
+}
+
 }  // namespace rr
