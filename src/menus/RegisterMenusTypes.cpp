@@ -4,6 +4,7 @@
 #include "menus/GlobalValues.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "menus/ItemSelection.hpp"
+#include "menus/LevelSkip.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
@@ -14,6 +15,7 @@ void RegisterMenusTypes() {
   [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
   r.Add<PanelManager>("PanelManager");
   r.Add<LevelsUiManager>("LevelsUiManager");
+  r.Add<LevelSkip>("LevelSkip");
   r.Add<GlobalValues>("GlobalValues");
   r.Add<InstructionsPopupManager>("InstructionsPopupManager");
   r.Add<DialogBoxManager>("DialogBoxManager");
