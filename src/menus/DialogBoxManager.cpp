@@ -38,6 +38,7 @@ void DialogBoxManager::ShowDialog() {
 void DialogBoxManager::CloseDialog() {
   if (!dialogBox) return;
   if (auto* panel = dialogBox->GetComponent<PanelManager>()) panel->ClosePanel();
+  else dialogBox->SetActive(false);  // a dialog without its panel component still closes
 }
 
 void DialogBoxManager::Reflect(rr::TypeBuilder<DialogBoxManager>& t) {

@@ -5,6 +5,16 @@
 
 void InstructionsPopupManager::OnStart() { ClearLabel(); }
 
+void InstructionsPopupManager::OnDisable() {
+  if (showing_) EndDisplay();
+}
+
+void InstructionsPopupManager::EndDisplay() {
+  showing_ = false;
+  ClearLabel();
+  if (text) text->Owner().SetActive(false);
+}
+
 rr::Text* InstructionsPopupManager::Label() const {
   if (!text) return nullptr;
   if (text->displayText) return text->displayText.Get();
@@ -24,6 +34,7 @@ void InstructionsPopupManager::ShowInstructions(std::string _string) {
 float InstructionsPopupManager::GetInstructionTime() { return text ? text->GetEffectTime() : 0.0f; }
 
 rr::Routine InstructionsPopupManager::Display(std::string message) {
+  showing_ = true;
   if (text) {
     text->Owner().SetActive(true);
     text->StartEffect(message);
@@ -33,8 +44,7 @@ rr::Routine InstructionsPopupManager::Display(std::string message) {
   if (panelAnimator) panelAnimator->ClosePanel();
   rr::Log::Info("animating out");
   co_await rr::Wait(0.8);
-  ClearLabel();
-  if (text) text->Owner().SetActive(false);
+  EndDisplay();
   Owner().SetActive(false);
 }
 

@@ -1,6 +1,8 @@
 // The transient message pop-up: types or rolls a message through its text effect, keeps it for
 // `instructionTime` after the effect, closes its panel and hides itself. A new message stops
-// the display that is running, so only the latest one runs to its end.
+// the display that is running, so only the latest one runs to its end. Closing a panel hides
+// it: when the pop-up's panel is the pop-up itself the display ends there, and a pop-up hidden
+// mid-display is cleared (message emptied and hidden) so it never comes back with a stale one.
 #pragma once
 
 #include "menus/PanelManager.hpp"
@@ -19,6 +21,7 @@ class InstructionsPopupManager : public rr::Component {
   rr::Ref<rr::SceneObject> instructionBg;
 
   void OnStart() override;
+  void OnDisable() override;
 
   // The caller shows the pop-up's object first.
   void ShowInstructions(std::string _string);
@@ -30,5 +33,7 @@ class InstructionsPopupManager : public rr::Component {
   rr::Routine Display(std::string message);
   rr::Text* Label() const;
   void ClearLabel();
+  void EndDisplay();
   rr::RoutineId display_;
+  bool showing_ = false;  // a display started and not yet ended
 };

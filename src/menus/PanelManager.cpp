@@ -1,8 +1,10 @@
 #include "menus/PanelManager.hpp"
 
+#include "platform/engine/core/SceneObject.hpp"
+
 void PanelManager::ShowPanel() {}
 
-void PanelManager::ClosePanel() {}
+void PanelManager::ClosePanel() { Owner().SetActive(false); }
 
 void PanelManager::OnOuterAnimationFinishes() {}
 

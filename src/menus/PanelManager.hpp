@@ -1,6 +1,7 @@
 // The component every menu panel carries. It animates nothing: panels are shown and hidden by
-// switching their objects, and ClosePanel is the call that menus, the dialog and the pop-up
-// make on a panel they leave.
+// switching their objects. ClosePanel, the call that menus, the dialog and the pop-up make on
+// a panel they leave, hides the panel's object, so a panel left behind never stays on screen
+// under the next one.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"

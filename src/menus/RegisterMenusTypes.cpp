@@ -6,6 +6,7 @@
 #include "menus/ItemSelection.hpp"
 #include "menus/LevelSkip.hpp"
 #include "menus/LevelsUiManager.hpp"
+#include "menus/MenuManager.hpp"
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
 #include "menus/offpanel.hpp"
@@ -21,5 +22,6 @@ void RegisterMenusTypes() {
   r.Add<DialogBoxManager>("DialogBoxManager");
   r.Add<offpanel>("offpanel");
   r.Add<Onenable>("Onenable");
+  r.Add<MenuManager>("MenuManager");
   r.Add<ItemSelection>("ItemSelection");
 }

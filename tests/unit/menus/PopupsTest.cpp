@@ -36,15 +36,38 @@ TEST_F(PopupsTest, ASecondMessageHalfASecondLaterStopsTheFirstAndHidesThePopupOn
   EXPECT_EQ(t.LabelText("Popup/Message"), "Go now!");
   t.Advance(0.4);
   EXPECT_EQ(t.log().Count("animating out"), 1);
-  t.Advance(0.7);
-  EXPECT_TRUE(t.Find("Popup")->ActiveSelf());
-  t.Advance(0.1);
+  // Its panel is the pop-up itself: closing the panel hides the pop-up and clears the message.
   EXPECT_FALSE(t.Find("Popup")->ActiveSelf());
   EXPECT_FALSE(t.Find("Popup/Message")->ActiveSelf());
   EXPECT_EQ(t.LabelText("Popup/Message"), "");
   t.Find("Popup")->SetActive(true);
   t.Advance(3);
   EXPECT_EQ(t.log().Count("animating out"), 1);
+  EXPECT_TRUE(t.Find("Popup")->ActiveSelf());
+  EXPECT_EQ(t.LabelText("Popup/Message"), "");
+}
+
+TEST_F(PopupsTest, APopupWithASeparatePanelHidesItself0Point8SecondsAfterClosingIt) {
+  ASSERT_TRUE(
+      t.LoadScene(R"({ "objects": [ { "id": "frame", "name": "Frame", "components": [ { "type": "PanelManager" } ] },
+      { "name": "Popup", "components": [
+      { "type": "InstructionsPopupManager", "fields": { "panelAnimator": { "ref": "frame" }, "text": { "ref": "msg" },
+        "instructionTime": 1 } } ], "children": [
+      { "id": "msg", "name": "Message", "active": false, "components": [ { "type": "Text" },
+        { "type": "TextEffects", "fields": { "effectType": "Typing" } } ] } ] } ] })"));
+  t.Step(1);
+  auto* popup = t.Find("Popup")->GetComponent<InstructionsPopupManager>();
+  popup->ShowInstructions("Hi");  // 0.1 s of typing, then 1 s
+  t.Advance(1.12);
+  EXPECT_EQ(t.log().Count("animating out"), 1);
+  EXPECT_FALSE(t.Find("Frame")->ActiveSelf());
+  t.Advance(0.7);
+  EXPECT_TRUE(t.Find("Popup")->ActiveSelf());
+  EXPECT_EQ(t.LabelText("Popup/Message"), "Hi");
+  t.Advance(0.12);
+  EXPECT_FALSE(t.Find("Popup")->ActiveSelf());
+  EXPECT_FALSE(t.Find("Popup/Message")->ActiveSelf());
+  EXPECT_EQ(t.LabelText("Popup/Message"), "");
 }
 
 TEST_F(PopupsTest, SettingAButtonAgainReplacesItsCallback) {
@@ -68,8 +91,8 @@ TEST_F(PopupsTest, SettingAButtonAgainReplacesItsCallback) {
   EXPECT_EQ(t.LabelText("Box/Green/Caption"), "Sure");
   t.Find("Box/Green")->GetComponent<rr::Button>()->Click();
   EXPECT_EQ(ran, (std::vector<std::string>{"second"}));
-  dialog->CloseDialog();  // panels carry no animation: the dialog stays until hidden
-  EXPECT_TRUE(t.Find("Box")->ActiveSelf());
+  dialog->CloseDialog();  // closing the dialog's panel hides it
+  EXPECT_FALSE(t.Find("Box")->ActiveSelf());
 }
 
 TEST_F(PopupsTest, OnenableKeepsItsMainPanelHidden) {
