@@ -21,7 +21,7 @@ demo|wait 9223372036854.7|wait needs a number of seconds from 0 to 1e9
 demo|place Windmill/Rotor 1e39 0 0|place needs numbers after the path
 demo|call Windmill/Rotor Rotator Spin|Rotator has no operation "Spin"
 demo|call Windmill/Rotor Rotator SetSpeed 1e39|SetSpeed takes a number within +-3.4e38
-main|call Canvas/LevelSelection LevelsUiManager SelectLevelNo 1e300|SelectLevelNo takes a whole number
+main|call Canvas/LevelSelectionPanel LevelsUiManager SelectLevelNo 1e300|SelectLevelNo takes a whole number
 TABLE
 
 # A folder is not a script.

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Stunt level 1 played in the gameplay scene from a fresh install: objectives, a drive over the
 # first jump, the tasks reported, the complete panel; the progress and the pay are saved; the
-# next button loads level 2. The placeholder menu starts a chosen stunt level.
+# next button loads level 2. The menu starts a chosen open stunt level.
 source "$(dirname "$0")/lib.sh"
 D=$(fresh_dir)
 run_expect 0 "$RIGRUN" --headless --data-dir "$D" --set-pref modeSelected=string:stunts --scene game --level 1 \
@@ -15,8 +15,8 @@ if grep -q "Physics:" "$D/rigrun.log"; then fail "physics warnings: $(grep Physi
 rm -rf "$D"
 
 D=$(fresh_dir)
-run_expect 0 "$RIGRUN" --headless --data-dir "$D" --set-pref modeSelected=string:stunts --scene main \
+run_expect 0 "$RIGRUN" --headless --data-dir "$D" --set-pref stunts_LevelNo=int:2 --scene main \
   --script "$SCRIPTS/menu_level3.txt"
-grep -q "Click at .* reached Canvas/LevelSelection/Level3" "$D/rigrun.log" || fail "the level button's click is not logged"
+grep -q "Click at .* reached Canvas/LevelSelectionPanel/Level3" "$D/rigrun.log" || fail "the level button's click is not logged"
 rm -rf "$D"
 echo ok
