@@ -14,6 +14,7 @@
 #include "audio/MusicManager.hpp"
 #include "audio/SFXManager.hpp"
 #include "core/SavedProgress.hpp"
+#include "core/TextFormat.hpp"
 #include "gameplay/AssetManager.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
@@ -217,7 +218,7 @@ void LevelManager::CheckTime() {
   const float shown = std::max(timer, 0.0f);
   const int minutes = static_cast<int>(std::floor(shown / 60));
   const int seconds = static_cast<int>(std::floor(shown - static_cast<float>(minutes) * 60.0f));
-  if (levelTimerText) levelTimerText->text = fmt::format("{:02}:{:02}", minutes, seconds);
+  if (levelTimerText) levelTimerText->text = TextFormat::Format("{0:00}:{1:00}", {minutes, seconds});
 }
 
 // --- HUD coins ---
@@ -242,7 +243,7 @@ rr::Routine LevelManager::CoinCountRoutine(int amount) {
   co_await rr::Wait(0.95);
   const int target = coin + amount;
   auto show = [this] {
-    if (coinText) coinText->text = std::to_string(coin);
+    if (coinText) coinText->text = TextFormat::Digits(coin);
   };
   while (coin != target) {
     coin += target > coin ? 1 : -1;
@@ -333,8 +334,8 @@ void LevelManager::ShowLevelFailPanel() {
   SetActive(levelFailPanel, true);
   auto effect = [](const rr::Ref<rr::Text>& label, int value) {
     if (!label) return;
-    if (auto* fx = label->Owner().GetComponent<TextEffects>()) fx->StartEffect(std::to_string(value));
-    else label->text = std::to_string(value);
+    if (auto* fx = label->Owner().GetComponent<TextEffects>()) fx->StartEffect(TextFormat::Digits(value));
+    else label->text = TextFormat::Digits(value);
   };
   effect(levelFailRewardText, reward);
   effect(levelFailBonusRewardText, bonus);

@@ -1,14 +1,13 @@
 #include "gameplay/TaskManager.hpp"
 
 #include "audio/AudioManager.hpp"
+#include "core/TextFormat.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "gameplay/TaskItem.hpp"
 #include "gameplay/TaskUiManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "world/DestructionEffect.hpp"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -18,11 +17,11 @@ namespace {
 std::string ProgressText(TaskKind kind, int triggered, int target) {
   switch (kind) {
     case TaskKind::BreakItems:
-      return fmt::format("<color=yellow>{0}/{1}<color=white>- items breaked </color>", triggered, target);
+      return TextFormat::Format("<color=yellow>{0}/{1}<color=white>- items breaked </color>", {triggered, target});
     case TaskKind::CollectCoins:
-      return fmt::format("<color=yellow>{0}/{1}<color=white>- coins collected </color>", triggered, target);
+      return TextFormat::Format("<color=yellow>{0}/{1}<color=white>- coins collected </color>", {triggered, target});
     case TaskKind::DestroyOpponent:
-      return fmt::format("<color=yellow>{0}/{1}<color=white>- enemy expolded </color>", triggered, target);
+      return TextFormat::Format("<color=yellow>{0}/{1}<color=white>- enemy expolded </color>", {triggered, target});
   }
   return {};
 }

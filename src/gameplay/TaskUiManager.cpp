@@ -1,11 +1,10 @@
 #include "gameplay/TaskUiManager.hpp"
 
+#include "core/TextFormat.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/Tweens.hpp"
-
-#include <fmt/format.h>
 
 void TaskUiManager::OnStart() {
   if (!taskDropDownArrow) return;
@@ -24,7 +23,7 @@ void TaskUiManager::FetchTaskDetails() {
 
 void TaskUiManager::GenerateTasksUi() {
   FetchTaskDetails();
-  if (taskTitle) taskTitle->text = fmt::format("Tasks: {0}", taskDetails_taskManager.size());
+  if (taskTitle) taskTitle->text = TextFormat::Format("Tasks: {0}", {taskDetails_taskManager.size()});
   for (const TaskDetails& d : taskDetails_taskManager) {
     rr::SceneObject* row = rr::World::Current().Spawn(taskPrefab, taskContainer.Get());
     if (!row) continue;
@@ -35,7 +34,8 @@ void TaskUiManager::GenerateTasksUi() {
     ui.taskId = TaskKindText(d.ID);
     ui.taskIndex = taskCount + 1;
     if (ui.taskDetailsText)
-      ui.taskDetailsText->text = fmt::format("<color=grey>{0}</color>:<color=white> {1}", ui.taskIndex, d.Description);
+      ui.taskDetailsText->text =
+          TextFormat::Format("<color=grey>{0}</color>:<color=white> {1}", {ui.taskIndex, d.Description});
     if (ui.taskStatusImage && !taskStatusSprites.empty()) ui.taskStatusImage->SetSprite(taskStatusSprites[0]);
     tasksUi.push_back(ui);
     ++taskCount;
@@ -56,7 +56,7 @@ void TaskUiManager::UpdateTaskUI(const std::string& TaskId, const std::string& s
   for (TaskUi& ui : tasksUi) {
     if (ui.taskId != TaskId) continue;
     if (ui.taskDetailsText)
-      ui.taskDetailsText->text = fmt::format("<color=grey>{0}</color>: {1}", ui.taskIndex, statement);
+      ui.taskDetailsText->text = TextFormat::Format("<color=grey>{0}</color>: {1}", {ui.taskIndex, statement});
     if (done && ui.taskStatusImage && taskStatusSprites.size() > 1) ui.taskStatusImage->SetSprite(taskStatusSprites[1]);
   }
 }
