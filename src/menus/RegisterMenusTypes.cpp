@@ -9,6 +9,7 @@
 #include "menus/MenuManager.hpp"
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
+#include "menus/StatusManager.hpp"
 #include "menus/offpanel.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 
@@ -17,6 +18,7 @@ void RegisterMenusTypes() {
   r.Add<PanelManager>("PanelManager");
   r.Add<LevelsUiManager>("LevelsUiManager");
   r.Add<LevelSkip>("LevelSkip");
+  r.Add<StatusManager>("StatusManager");
   r.Add<GlobalValues>("GlobalValues");
   r.Add<InstructionsPopupManager>("InstructionsPopupManager");
   r.Add<DialogBoxManager>("DialogBoxManager");
