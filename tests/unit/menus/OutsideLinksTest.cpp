@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -79,6 +85,39 @@ TEST(OutsideLinksTest, ARefusedOrMissingLinkOpensNothing) {
   menu->RateUs();
   EXPECT_EQ(t.log().Count("config/links.json: not a JSON object of names and addresses; no address for storePage"), 1);
   EXPECT_EQ(t.log().CountPrefix("Open URL: "), 1);
+}
+
+// The desktop opener gets the address as its one argument, whatever shell syntax it holds: a
+// stand-in xdg-open first on the PATH writes down the arguments it was given.
+TEST(OutsideLinksTest, TheDesktopOpenerGetsTheAddressAsItsOnlyArgument) {
+  TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+  const std::filesystem::path bin = std::filesystem::path(t.dir().Path()) / "bin";
+  const std::filesystem::path record = std::filesystem::path(t.dir().Path()) / "opened.txt";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream opener(bin / "xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << ".part'\nmv '" << record.string()
+           << ".part' '" << record.string() << "'\n";
+  }
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+
+  Application::Of(t.world()).UseSystemOpener(true);
+  const std::string address = "https://rigrun.example/a;touch${IFS}pwned $(id) `id` | cat";
+  EXPECT_TRUE(Application::OpenUrl(address));
+  EXPECT_FALSE(Application::OpenUrl("file:///etc/passwd"));
+  // The opener runs on its own; give it a few seconds to write down what it got.
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  setenv("PATH", savedPath.c_str(), 1);
+
+  std::ifstream in(record);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "1\n" + address + "\n");
+  EXPECT_EQ(t.log().Count("Open URL: " + address), 1);
 }
 
 }  // namespace
