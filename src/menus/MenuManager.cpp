@@ -40,7 +40,9 @@ void MenuManager::OnCreate() {
 
 void MenuManager::OnStart() {
   if (mainMenu_Panel) mainMenu_Panel->SetActive(true);
-  ShowMainMenuPanel();
+  // The main menu as ShowMainMenuPanel shows it, without its click: nothing was pressed (and
+  // the sound players are only made a second after the scene starts).
+  SwitchTo(mainMenuPanel);
   if (AudioManager::instance && AudioManager::instance->musicManager)
     AudioManager::instance->musicManager->PlayMainSceneMusic();
   Schedule("delay", 1.2f);
