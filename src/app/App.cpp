@@ -30,6 +30,7 @@
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "platform/render/NullRenderer.hpp"
 #include "platform/render/SdlInput.hpp"
+#include "platform/services/Application.hpp"
 #include "platform/services/AnalyticsSink.hpp"
 #include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 #include "presentation/RegisterPresentationTypes.hpp"
@@ -335,6 +336,8 @@ std::unique_ptr<rr::DesktopFrontEnd> OpenFrontEnd(rr::World& world, const RunOpt
   fo.targetFps = o.targetFps;
   std::unique_ptr<rr::DesktopFrontEnd> frontEnd = rr::DesktopFrontEnd::Open(world, fo, why);
   if (!frontEnd) return nullptr;
+  // A windowed run opens outside links with the desktop's opener; headless runs only log them.
+  rr::Application::Of(world).UseSystemOpener(true);
   rr::SdlMixerBackend* audio = nullptr;
   if (!o.noSound) {
     std::string soundWhy;

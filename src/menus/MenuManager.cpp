@@ -48,7 +48,8 @@ void MenuManager::OnStart() {
   Schedule("delay", 1.2f);
   if (freeRoamButton && !SceneInBuild(kFreeRoamScene)) {
     freeRoamButton->interactable = false;
-    if (auto* caption = freeRoamButton->Owner().GetComponentInChildren<rr::Text>(true)) caption->text = "Coming soon";
+    rr::Text* note = freeRoamNote ? freeRoamNote.Get() : freeRoamButton->Owner().GetComponentInChildren<rr::Text>(true);
+    if (note) note->text = "Coming soon";
   }
 }
 
@@ -317,6 +318,7 @@ void MenuManager::Reflect(rr::TypeBuilder<MenuManager>& t) {
       .Field("mainMenu_Panel", &MenuManager::mainMenu_Panel)
       .Field("mainMenuEnvironmnt", &MenuManager::mainMenuEnvironmnt)
       .Field("freeRoamButton", &MenuManager::freeRoamButton)
+      .Field("freeRoamNote", &MenuManager::freeRoamNote)
       .Op("ShowMainMenuPanel", &MenuManager::ShowMainMenuPanel)
       .Op("ShowVehicleSelectionPanel", &MenuManager::ShowVehicleSelectionPanel)
       .Op("ShowModeSelectionPanel", &MenuManager::ShowModeSelectionPanel)

@@ -24,6 +24,10 @@
 #include <optional>
 #include <string>
 
+namespace rr {
+class Text;
+}
+
 class MenuManager : public rr::Component {
  public:
   static inline rr::Ref<MenuManager> instance;
@@ -44,8 +48,9 @@ class MenuManager : public rr::Component {
   rr::Ref<rr::SceneObject> mainMenu_Panel;
   rr::Ref<rr::SceneObject> mainMenuEnvironmnt;
   // Optional: the free-roam mode button. While the build has no scene "gameplay" it is shown
-  // not interactable, its caption "Coming soon".
+  // not interactable, and `freeRoamNote` (its first label when unset) reads "Coming soon".
   rr::Ref<rr::Button> freeRoamButton;
+  rr::Ref<rr::Text> freeRoamNote;
 
   void OnCreate() override;
   void OnStart() override;

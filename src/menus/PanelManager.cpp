@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/SceneObject.hpp"
 
-void PanelManager::ShowPanel() {}
+void PanelManager::ShowPanel() { Owner().SetActive(true); }
 
 void PanelManager::ClosePanel() { Owner().SetActive(false); }
 
