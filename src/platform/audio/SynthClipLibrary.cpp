@@ -2,11 +2,11 @@
 
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/scene/DataTable.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -180,18 +180,11 @@ void ReadClip(const json& j, const std::string& where, SynthClipInfo& clip, std:
 bool SynthClipLibrary::Parse(std::string_view text, const std::string& file, std::vector<SynthClipInfo>& clips,
                              std::vector<std::string>& errors) {
   const size_t before = errors.size();
-  const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    errors.push_back(file + ": /: not valid JSON");
-    return false;
-  }
-  if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
-    errors.push_back(file + ": /clips: expected a list of clips");
-    return false;
-  }
+  const std::optional<json> read = DataTable::ParseList(text, file, "clips", "clips", errors);
+  if (!read) return false;
   std::vector<SynthClipInfo> out;
   std::set<std::string> names;
-  const json& list = j["clips"];
+  const json& list = *read;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string where = file + ": /clips/" + std::to_string(i);
     SynthClipInfo clip;
@@ -206,17 +199,11 @@ bool SynthClipLibrary::Parse(std::string_view text, const std::string& file, std
 }
 
 SynthClipLibrary* SynthClipLibrary::Load(World& world, const std::string& file) {
-  const auto full = world.Assets().Resolve(file);
-  std::ifstream in(full ? *full : std::string());
-  if (!in) {
-    world.ReportDataErrors({file + ": /: cannot read the table of synthesised clips in " + world.AssetsDir()});
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = DataTable::ReadAsset(world, file, "the table of synthesised clips");
+  if (!text) return nullptr;
   std::vector<SynthClipInfo> clips;
   std::vector<std::string> errors;
-  if (!Parse(text.str(), file, clips, errors)) {
+  if (!Parse(*text, file, clips, errors)) {
     world.ReportDataErrors(errors);
     return nullptr;
   }

@@ -3,13 +3,12 @@
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/scene/DataTable.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace rr {
 
@@ -42,20 +41,13 @@ void ReadControls(const json& j, const std::string& where, const std::string& ac
 bool ControlBindings::Parse(std::string_view text, const std::string& file, std::vector<ControlBinding>& table,
                             std::vector<std::string>& errors) {
   const size_t before = errors.size();
-  const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    errors.push_back(file + ": /: not valid JSON");
-    return false;
-  }
-  if (!j.is_object() || !j.contains("controls") || !j["controls"].is_array()) {
-    errors.push_back(file + ": /controls: expected a list of controls");
-    return false;
-  }
+  const std::optional<json> read = DataTable::ParseList(text, file, "controls", "controls", errors);
+  if (!read) return false;
   static const std::set<std::string> fields = {"action", "keys", "pad", "description"};
   std::vector<ControlBinding> out;
   std::map<std::string, std::string> owner;
   std::set<std::string> actions;
-  const json& list = j["controls"];
+  const json& list = *read;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string where = file + ": /controls/" + std::to_string(i);
     const json& e = list[i];
@@ -86,17 +78,11 @@ bool ControlBindings::Parse(std::string_view text, const std::string& file, std:
 }
 
 bool ControlBindings::Load(World& world, const std::string& file) {
-  const auto full = world.Assets().Resolve(file);
-  std::ifstream in(full ? *full : std::string());
-  if (!in) {
-    world.ReportDataErrors({file + ": /: cannot read the control table in " + world.AssetsDir()});
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = DataTable::ReadAsset(world, file, "the control table");
+  if (!text) return false;
   std::vector<ControlBinding> table;
   std::vector<std::string> errors;
-  if (!Parse(text.str(), file, table, errors)) {
+  if (!Parse(*text, file, table, errors)) {
     world.ReportDataErrors(errors);
     return false;
   }
