@@ -110,7 +110,7 @@ void MenuManager::ShowShopPanel() {
 
 void MenuManager::ShowDailyRewardPanel() {
   SwitchTo(dailyRewardPanel);
-  // The daily-reward controller sets its panel up here once it exists.
+  if (dailyRewardManager) dailyRewardManager->SetUpRewardPanel();
 }
 
 void MenuManager::HideDailyRewardPanel() { SwitchTo(mainMenuPanel); }
@@ -303,6 +303,7 @@ void MenuManager::DailyRewardAds() {}
 
 void MenuManager::Reflect(rr::TypeBuilder<MenuManager>& t) {
   t.Field("itemSelection", &MenuManager::itemSelection)
+      .Field("dailyRewardManager", &MenuManager::dailyRewardManager)
       .Field("dialogBoxManager", &MenuManager::dialogBoxManager)
       .Field("instructionsPopupManager", &MenuManager::instructionsPopupManager)
       .Field("dailyRewardPanel", &MenuManager::dailyRewardPanel)

@@ -7,11 +7,9 @@
 // and the back button finds only the panel on screen. The back action of the input (Escape,
 // a controller's Start) does what the coin bar's back button does, except while the loading
 // panel covers the menu.
-//
-// The daily-reward controller (`dailyRewardManager`, set up each time its panel opens, after
-// `itemSelection`) comes with the daily-reward screen; until then that panel opens without it.
 #pragma once
 
+#include "menus/DailyRewardManager.hpp"
 #include "menus/DialogBoxManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "menus/ItemSelection.hpp"
@@ -32,7 +30,8 @@ class MenuManager : public rr::Component {
  public:
   static inline rr::Ref<MenuManager> instance;
 
-  rr::Ref<ItemSelection> itemSelection;  // the garage, prepared each time its panel opens
+  rr::Ref<ItemSelection> itemSelection;            // the garage, prepared each time its panel opens
+  rr::Ref<DailyRewardManager> dailyRewardManager;  // set up each time its panel opens
   rr::Ref<DialogBoxManager> dialogBoxManager;
   rr::Ref<InstructionsPopupManager> instructionsPopupManager;
   rr::Ref<PanelManager> dailyRewardPanel;

@@ -1,5 +1,7 @@
 #include "menus/RegisterMenusTypes.hpp"
 
+#include "menus/DailyRewardManager.hpp"
+#include "menus/DailyReward_Scriptable.hpp"
 #include "menus/DialogBoxManager.hpp"
 #include "menus/GlobalValues.hpp"
 #include "menus/InstructionsPopupManager.hpp"
@@ -26,4 +28,6 @@ void RegisterMenusTypes() {
   r.Add<Onenable>("Onenable");
   r.Add<MenuManager>("MenuManager");
   r.Add<ItemSelection>("ItemSelection");
+  r.AddDataAsset<DailyReward_Scriptable>("DailyReward_Scriptable");
+  r.Add<DailyRewardManager>("DailyRewardManager");
 }
