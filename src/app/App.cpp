@@ -23,6 +23,7 @@
 #include "platform/engine/scene/Script.hpp"
 #include "platform/engine/scene/ScriptRunner.hpp"
 #include "platform/engine/time/FrameTimeStats.hpp"
+#include "platform/engine/time/WallClock.hpp"
 #include "platform/engine/ui/RegisterEngineUiTypes.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/physics/RegisterPhysicsTypes.hpp"
@@ -180,8 +181,10 @@ struct RunOptions {
   bool autopilot = false;
   int targetFps = 0;
   int level = -1;
+  std::string clock;
   // Checked and derived from the above.
   std::vector<PrefSetting> prefs;
+  std::optional<int64_t> clockStart;  // local seconds of --clock
   int winW = 1280, winH = 720;
 };
 
@@ -237,6 +240,8 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
   cli.add_option("--seed", o.seed, "Seed of the random source");
   cli.add_option("--frame-ms", o.frameMs, "Virtual frame step in milliseconds (headless)")
       ->check(Number(0.1, 1000.0, "must be a number of milliseconds from 0.1 to 1000"));
+  cli.add_option("--clock", o.clock,
+                 "Start the wall clock at this local time, \"YYYY-MM-DD HH:MM:SS\" (it then runs with the run's time)");
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
   cli.add_flag_callback(
@@ -265,6 +270,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     auto p = ParsePref(text, why);
     if (!p) return Usage("--set-pref " + text + ": " + why);
     o.prefs.push_back(*p);
+  }
+  if (cli.count("--clock") > 0) {
+    o.clockStart = rr::WallClock::Parse(o.clock);
+    if (!o.clockStart) return Usage("--clock: expected a local time as YYYY-MM-DD HH:MM:SS");
   }
   if (!o.windowed.empty() && !ParseSize(o.windowed, o.winW, o.winH))
     return Usage("--windowed " + o.windowed + ": expected WIDTHxHEIGHT, each 64 to 16384");
@@ -472,6 +481,9 @@ int App::Run(int argc, char** argv) {
     if (!frontEnd) return Usage("cannot open the game's window: " + why + "; or run with --headless");
   }
 
+  // Before the first scene, so its objects read the chosen time from their first frame; after
+  // the script is read, so its expect log sees the line.
+  if (o.clockStart) rr::WallClock::StartAt(*o.clockStart);
   if (!world.Scenes().LoadNow(o.scene)) return 2;
   if (o.level > 0)
     if (std::string why = MissingLevel(world, o.level); !why.empty()) return Usage(why);

@@ -37,6 +37,32 @@ bool ParsePoint(const std::string& s, std::vector<double>& out) {
   out.push_back(y);
   return true;
 }
+// "+HH:MM:SS": two or more digits of hours, then minutes and seconds below 60; at most a
+// wait's longest. Whole seconds in `out`.
+bool ParseClockAmount(const std::string& s, double& out) {
+  const size_t firstColon = s.find(':');
+  if (s.size() < 9 || s[0] != '+' || firstColon == std::string::npos || firstColon < 3 || s.size() != firstColon + 6 ||
+      s[firstColon + 3] != ':')
+    return false;
+  auto digits = [&](size_t from, size_t to, int64_t& v) {
+    v = 0;
+    for (size_t i = from; i < to; ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      // Past the longest amount already: stop before the number can overflow.
+      if (v > int64_t(Script::kMaxWaitSeconds)) return false;
+      v = v * 10 + (s[i] - '0');
+    }
+    return true;
+  };
+  int64_t h, m, sec;
+  if (!digits(1, firstColon, h) || !digits(firstColon + 1, firstColon + 3, m) ||
+      !digits(firstColon + 4, firstColon + 6, sec) || m > 59 || sec > 59)
+    return false;
+  const int64_t total = h * 3600 + m * 60 + sec;
+  if (total > int64_t(Script::kMaxWaitSeconds)) return false;
+  out = double(total);
+  return true;
+}
 }  // namespace
 
 bool Script::Split(std::string_view line, std::vector<std::string>& words) {
@@ -171,6 +197,14 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
         continue;
       }
       s.kind = K::Place;
+    } else if (cmd == "clock") {
+      if (!need(1, 1, "clock +HH:MM:SS")) continue;
+      if (!ParseClockAmount(a[0], s.seconds)) {
+        fail("clock needs an amount +HH:MM:SS (minutes and seconds below 60, at most 1e9 seconds), not \"" + a[0] +
+             "\"");
+        continue;
+      }
+      s.kind = K::Clock;
     } else if (cmd == "expect") {
       if (a.empty()) {
         fail("usage: expect active|inactive|text|field|pref|absent|position|log|scene ...");

@@ -11,6 +11,7 @@
 //   wheel N                        turn the mouse wheel (positive: away from the player)
 //   call PATH TYPE OPERATION [ARG] call a public operation of the object's component
 //   place PATH X Y Z [RX RY RZ]    move an object (world position, Euler degrees)
+//   clock +HH:MM:SS                move the wall clock forward (hours may pass 24; at most 1e9 s)
 //   wait-until active|inactive PATH [TIMEOUT]   frame by frame until it is so, at most TIMEOUT
 //                                  seconds (10 by default); past it the run fails
 //   expect active PATH | expect inactive PATH
@@ -47,6 +48,7 @@ struct ScriptStep {
     Wheel,
     Call,
     Place,
+    Clock,
     ExpectActive,
     ExpectInactive,
     ExpectText,
@@ -67,7 +69,7 @@ struct ScriptStep {
   std::string text;               // the line as written, for messages
   std::vector<std::string> args;  // the words after the command (and sub-command)
   std::string compare = "==";
-  double seconds = 0;           // a wait, a drag's length, a wait-until's timeout
+  double seconds = 0;           // a wait, a drag's length, a wait-until's timeout, a clock step's amount
   std::vector<double> numbers;  // move: X Y; drag: X1 Y1 X2 Y2; wheel: N
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/time/WallClock.hpp"
 
 #include <fmt/format.h>
 
@@ -240,6 +241,7 @@ bool ScriptRunner::Run(const ScriptStep& s) {
     case K::Wheel: world_.Input().QueueScroll(float(s.numbers[0])); return true;
     case K::Call: return Call(s);
     case K::Place: return Place(s);
+    case K::Clock: WallClock::Advance(static_cast<int64_t>(s.seconds)); return true;
     case K::ExpectActive:
     case K::ExpectInactive: return ExpectActive(s);
     case K::ExpectText: return ExpectText(s);

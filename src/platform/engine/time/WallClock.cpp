@@ -1,5 +1,6 @@
 #include "platform/engine/time/WallClock.hpp"
 
+#include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/Statics.hpp"
 #include "platform/engine/core/World.hpp"
 
@@ -57,9 +58,16 @@ int64_t WallClock::Now() {
   return s.startLocal + (RunRealUs() - s.startRealUs) / 1'000'000 + s.moved;
 }
 
-void WallClock::StartAt(int64_t localSeconds) { setting = ClockSetting{true, localSeconds, RunRealUs(), 0}; }
+// Both log the time they leave, so a run's log (and a script's expect log) shows the clock.
+void WallClock::StartAt(int64_t localSeconds) {
+  setting = ClockSetting{true, localSeconds, RunRealUs(), 0};
+  Log::Info("Wall clock: set to {}", Format(Now()));
+}
 
-void WallClock::Advance(int64_t seconds) { setting.Get().moved += seconds; }
+void WallClock::Advance(int64_t seconds) {
+  setting.Get().moved += seconds;
+  Log::Info("Wall clock: moved to {}", Format(Now()));
+}
 
 void WallClock::UseSystem() { setting = ClockSetting{}; }
 

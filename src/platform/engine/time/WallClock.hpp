@@ -16,9 +16,10 @@ class WallClock {
  public:
   // Local time now, in seconds.
   static int64_t Now();
-  // From now on Now() reads `localSeconds` plus the real time that passes.
+  // From now on Now() reads `localSeconds` plus the real time that passes. Logs
+  // "Wall clock: set to YYYY-MM-DD HH:MM:SS".
   static void StartAt(int64_t localSeconds);
-  // Moves the clock forward (or back, for a negative amount).
+  // Moves the clock forward (or back, for a negative amount). Logs "Wall clock: moved to ...".
   static void Advance(int64_t seconds);
   // Back to the system's local time.
   static void UseSystem();

@@ -6,6 +6,7 @@
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/scene/Script.hpp"
 #include "platform/engine/scene/ScriptRunner.hpp"
+#include "platform/engine/time/WallClock.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,24 @@ TEST(ScriptParseTest, WrongLinesNameTheirFileAndLine) {
       {"wheel", "usage: wheel N"},
       {"wheel up", "wheel needs a number within +-3.4e38, not \"up\""},
       {"wheel 1e39", "wheel needs a number within +-3.4e38"},
+      {"clock", "usage: clock +HH:MM:SS"},
+      {"clock +01:00:00 +01:00:00", "usage: clock +HH:MM:SS"},
+      {"clock 01:00:00",
+       "clock needs an amount +HH:MM:SS (minutes and seconds below 60, at most 1e9 seconds), not "
+       "\"01:00:00\""},
+      {"clock -01:00:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +1:00:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +01:0:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +01:00:000", "clock needs an amount +HH:MM:SS"},
+      {"clock +01:60:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +01:00:60", "clock needs an amount +HH:MM:SS"},
+      {"clock +01-00-00", "clock needs an amount +HH:MM:SS"},
+      {"clock +01:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +01:00:00:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +0x:00:00", "clock needs an amount +HH:MM:SS"},
+      {"clock +277778:00:00", "clock needs an amount +HH:MM:SS"},  // past 1e9 s
+      {"clock +99999999999999999999:00:00", "clock needs an amount +HH:MM:SS"},
+      {"clock 3600", "clock needs an amount +HH:MM:SS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -109,6 +128,11 @@ TEST(ScriptParseTest, MenuStepsReadTheirWords) {
       {"drag 5,5 5,5 0", K::Drag, {"5,5", "5,5", "0"}, 0, {5, 5, 5, 5}},
       {"wheel -3", K::Wheel, {"-3"}, 0, {-3}},
       {"wheel 0.25", K::Wheel, {"0.25"}, 0, {0.25}},
+      {"clock +00:00:00", K::Clock, {"+00:00:00"}, 0, {}},
+      {"clock +30:00:00", K::Clock, {"+30:00:00"}, 30 * 3600, {}},
+      {"clock +49:05:09", K::Clock, {"+49:05:09"}, 49 * 3600 + 5 * 60 + 9, {}},
+      {"clock +0001:59:59", K::Clock, {"+0001:59:59"}, 7199, {}},
+      {"clock +277777:46:40", K::Clock, {"+277777:46:40"}, 1e9, {}},  // the longest
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -347,6 +371,18 @@ TEST_F(ScriptRunTest, ADragHoldsTheButtonFromItsFirstPointToItsLast) {
   EXPECT_FLOAT_EQ(seen[2].x, 100 + 200.0f / 3);
   seen[1].x = seen[2].x = 0;
   EXPECT_EQ(seen, (std::vector<Seen>{{100, true, 0}, {0, true, 0}, {0, true, 0}, {200, false, 0}, {200, false, 1}}));
+}
+
+TEST_F(ScriptRunTest, AClockStepMovesTheWallClockForwardWhenItRuns) {
+  WallClock::StartAt(*WallClock::Parse("2026-03-01 10:00:00"));
+  ScriptRunner r = Runner(
+      "wait 2\nclock +30:00:00\nexpect log \"Wall clock: moved to 2026-03-02 16:00:02\"\n"
+      "wait 1\nclock +49:00:00\n");
+  RunToEnd(r);
+  EXPECT_FALSE(r.Failed()) << r.Failure();
+  EXPECT_TRUE(r.Finished());
+  // The clock ran with the script's three seconds of waits as well as its moves.
+  EXPECT_EQ(WallClock::Format(WallClock::Now()), "2026-03-04 17:00:03");
 }
 
 TEST_F(ScriptRunTest, WholeNumbersAtTheEdgesOfAnIntReachTheOperation) {
