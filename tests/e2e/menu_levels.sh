@@ -11,6 +11,9 @@ for entry in "${LEVELS[@]}"; do
   D=$(fresh_dir)
   S="$D/to_level.txt"
   cat >"$S" <<SCRIPT
+wait-until active Canvas/DailyRewardPanel 2
+click Canvas/DailyRewardPanel/Window/CloseButton
+wait-until active Canvas/MainMenuPanel 2
 wait 0.5
 click Canvas/MainMenuPanel/PlayButton
 wait-until active Canvas/VehicleSelectionPanel 2
@@ -35,6 +38,9 @@ done
 D=$(fresh_dir)
 S="$D/quit.txt"
 cat >"$S" <<'SCRIPT'
+wait-until active Canvas/DailyRewardPanel 2
+click Canvas/DailyRewardPanel/Window/CloseButton
+wait-until active Canvas/MainMenuPanel 2
 wait 0.5
 click Canvas/MainMenuPanel/QuitButton
 wait-until active Canvas/QuitPanel 2
