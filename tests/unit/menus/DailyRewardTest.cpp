@@ -134,6 +134,7 @@ TEST_F(DailyRewardTest, FirstLaunchOffersDayOneAndPaysFiveHundredAFifthOfASecond
   EXPECT_EQ(Badge(), "Claim Now!");
   EXPECT_EQ(t.LabelText("DailyPanel/Days/Day1/DayLabel"), "Day 1");
   EXPECT_EQ(t.LabelText("DailyPanel/Days/Day1/Details/Text"), "500 Coins");
+  EXPECT_EQ(t.Find("DailyPanel/Days/Day1/Picture")->GetComponent<rr::Image>()->sprite.Path(), "ui/daily/day1.json");
   EXPECT_EQ(TileTint(1), kAvailable);
   EXPECT_TRUE(TileButton(1).interactable);
   EXPECT_TRUE(Shown("DailyPanel/Days/Day1/Highlight"));
