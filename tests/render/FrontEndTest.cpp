@@ -7,12 +7,15 @@
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/engine/presentation/Sprite.hpp"
+#include "platform/engine/presentation/Texture.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
+#include "platform/render/PngFile.hpp"
 #include "support/TestWorld.hpp"
 
 #include <SDL2/SDL.h>
@@ -176,6 +179,34 @@ TEST_F(FrontEndTest, AClickOnAnOpenListChoosesTheOption) {
   t.Step(2);
   EXPECT_FALSE(t.world().Input().Held("MouseLeft"));
   EXPECT_FALSE(d->IsOpen());  // the swallowed release did not reach the drop-down
+}
+
+// A UI picture is drawn the right way up: a texture's last row (its top, as files and GL count
+// rows from the bottom) shows at the top of the image. A gradient from red (bottom) to blue (top)
+// shows blue above red.
+TEST_F(FrontEndTest, AUiPictureIsDrawnTheRightWayUp) {
+  SceneObject* canvas = t.Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* o = t.Create("Picture", canvas);
+  o->AddComponent<UiRect>()->sizeDelta = {600, 600};
+  auto texture = std::make_shared<Texture>();
+  texture->pattern = TexturePattern::Gradient;
+  texture->colorA = {1, 0, 0, 1};
+  texture->colorB = {0, 0, 1, 1};
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = AssetRef<Texture>(texture);
+  o->AddComponent<Image>()->SetSprite(AssetRef<Sprite>(sprite));
+  t.Step(2);
+  const std::string shot = t.world().DataDir() + "/picture.png";
+  std::string why;
+  ASSERT_TRUE(fe->Screenshot(shot, why)) << why;
+  Image8 image;
+  ASSERT_TRUE(PngFile::Read(shot, image, why)) << why;
+  // The picture is 200 px square in the middle of 640 x 360; rows count from the bottom here too.
+  const uint8_t* upper = image.At(320, 180 + 70);
+  const uint8_t* lower = image.At(320, 180 - 70);
+  EXPECT_GT(upper[2], upper[0]) << "the top of the picture is not its blue top row";
+  EXPECT_GT(lower[0], lower[2]) << "the bottom of the picture is not its red bottom row";
 }
 
 }  // namespace

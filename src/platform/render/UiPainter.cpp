@@ -137,7 +137,7 @@ void UiPainter::PaintImage(const Image& img, const Rect& r0, const Map& m, ImDra
     ImVec2 white = list._Data->TexUvWhitePixel;
     auto uvOf = [&](ImVec2 p) {
       if (!sprite) return white;
-      return ImVec2((p.x - full.min.x) / (full.max.x - full.min.x), (p.y - full.min.y) / (full.max.y - full.min.y));
+      return ImVec2((p.x - full.min.x) / (full.max.x - full.min.x), (full.max.y - p.y) / (full.max.y - full.min.y));
     };
     list.PrimWriteVtx(ctr, uvOf(ctr), col);
     for (int i = 0; i <= segs; ++i) {
@@ -155,7 +155,8 @@ void UiPainter::PaintImage(const Image& img, const Rect& r0, const Map& m, ImDra
     return;
   }
   if (sprite) {
-    list.AddImage(Tex(tex), b.min, b.max, ImVec2(u0, 1 - v1), ImVec2(u1, 1 - v0), col);
+    // Texture rows count from the bottom, so the top of the box shows the top share (v1).
+    list.AddImage(Tex(tex), b.min, b.max, ImVec2(u0, v1), ImVec2(u1, v0), col);
   } else if (isButton) {
     float h = b.max.y - b.min.y;
     float round = std::min(h * 0.22f, 18.0f * m.scale);
