@@ -2,7 +2,9 @@
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "vehicle/BoosterEffect.hpp"
+#include "vehicle/CameraRotationManager.hpp"
 #include "vehicle/LevelHost.hpp"
+#include "vehicle/ShakeCamera.hpp"
 #include "vehicle/VehicleActionControls.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"
 #include "vehicle/VehiclePlayer.hpp"
@@ -18,4 +20,6 @@ void RegisterVehicleGameTypes() {
   r.Add<BoosterEffect>("BoosterEffect");
   r.Add<VehiclePlayer>("VehiclePlayer");
   r.Add<VehicleActionControls>("VehicleActionControls");
+  r.Add<CameraRotationManager>("CameraRotationManager");
+  r.Add<ShakeCamera>("ShakeCamera");
 }
