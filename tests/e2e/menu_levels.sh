@@ -17,7 +17,7 @@ wait-until active Canvas/MainMenuPanel 2
 wait 0.5
 click Canvas/MainMenuPanel/PlayButton
 wait-until active Canvas/VehicleSelectionPanel 2
-click Canvas/VehicleSelectionPanel/PlayButton
+click Canvas/VehicleSelectionPanel/ContinueButton
 wait-until active Canvas/ModeSelectionPanel 2
 click Canvas/ModeSelectionPanel/StuntButton
 wait-until active Canvas/LevelSelectionPanel 2

@@ -1,6 +1,6 @@
 #!/bin/bash
 # A fresh install played from the front door: no saved values beforehand, the menu's buttons
-# lead to stunt level 1 (Play, the garage's Play, Stunt, Level 1), the autopilot plays it, and
+# lead to stunt level 1 (Play, the garage's Next, Stunt, Level 1), the autopilot plays it, and
 # Home on the complete panel returns to the menu. Afterwards the mode and the progress are
 # saved, level 2 is open (the script checks its button) and the coin bar shows the saved balance.
 source "$(dirname "$0")/lib.sh"
