@@ -5,6 +5,7 @@
 #include "menus/DialogBoxManager.hpp"
 #include "menus/GlobalValues.hpp"
 #include "menus/InstructionsPopupManager.hpp"
+#include "menus/ItemData_Scriptable.hpp"
 #include "menus/ItemSelection.hpp"
 #include "menus/LevelSkip.hpp"
 #include "menus/LevelsUiManager.hpp"
@@ -27,6 +28,7 @@ void RegisterMenusTypes() {
   r.Add<offpanel>("offpanel");
   r.Add<Onenable>("Onenable");
   r.Add<MenuManager>("MenuManager");
+  r.AddDataAsset<ItemData_Scriptable>("ItemData_Scriptable");
   r.Add<ItemSelection>("ItemSelection");
   r.AddDataAsset<DailyReward_Scriptable>("DailyReward_Scriptable");
   r.Add<DailyRewardManager>("DailyRewardManager");

@@ -47,10 +47,7 @@ constexpr const char* kMenu = R"({ "objects": [
   { "id": "profile", "name": "Profile", "active": false, "components": [ { "type": "PanelManager" } ] },
   { "id": "daily", "name": "DailyReward", "active": false, "components": [ { "type": "PanelManager" } ] },
   { "id": "garage", "name": "Garage", "active": false, "components": [ { "type": "PanelManager" },
-      { "type": "ItemSelection", "fields": { "itemModels": [ { "ref": "truck0" }, { "ref": "truck1" } ],
-        "itemNames": [ "Hauler", "Brute" ] } } ] },
-  { "id": "truck0", "name": "Truck0" },
-  { "id": "truck1", "name": "Truck1" },
+      { "type": "ItemSelection", "fields": { "itemData_scriptable": { "asset": "data/trucks.json" } } } ] },
   { "id": "mode", "name": "ModeSelection", "active": false, "components": [ { "type": "PanelManager" } ], "children": [
       { "id": "free", "name": "FreeRoam", "components": [ { "type": "Image" }, { "type": "Button" } ], "children": [
         { "name": "Caption", "components": [ { "type": "Text", "fields": { "text": "Free Roam" } } ] } ] } ] },
@@ -85,6 +82,11 @@ class MenuManagerTest : public ::testing::Test {
     t.WriteAsset("scenes/menu.json", R"({ "objects": [ { "name": "Menu" } ] })");
     t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Stunts" } ] })");
     t.WriteAsset("scenes/gameplay.json", R"({ "objects": [ { "name": "OpenWorld" } ] })");
+    t.WriteAsset("prefabs/truck0.json", R"({ "name": "Truck0" })");
+    t.WriteAsset("prefabs/truck1.json", R"({ "name": "Truck1" })");
+    t.WriteAsset("data/trucks.json", R"({ "type": "ItemData_Scriptable", "fields": { "item": [
+        { "itemName": "Hauler", "itemGObj": { "asset": "prefabs/truck0.json" } },
+        { "itemName": "Brute", "itemGObj": { "asset": "prefabs/truck1.json" } } ] } })");
     EXPECT_TRUE(t.world().Scenes().ReadBuild());
     std::vector<std::string> errors;
     EXPECT_TRUE(t.LoadScene(kMenu, &errors, "main")) << (errors.empty() ? "" : errors[0]);
@@ -165,16 +167,15 @@ TEST_F(MenuManagerTest, ThePlayPathKeepsOnePanelOnAndBackWalksItHomeWithoutTheQu
 TEST_F(MenuManagerTest, BackToTheGaragePreparesItAgainFromTheSavedTruck) {
   MenuManager* menu = Start();
   ASSERT_NE(menu, nullptr);
+  SavedProgress::SetInt("selectedItemIndex", 1);
   menu->ShowVehicleSelectionPanel();
   menu->ShowModeSelectionPanel();
   auto* garage = t.Find("Garage")->GetComponent<ItemSelection>();
-  SavedProgress::SetInt("selectedItemIndex", 1);
-  garage->currentItemIndex = 0;
   menu->GoBack();
   EXPECT_EQ(ActivePanels(), Names{"Garage"});
   EXPECT_EQ(garage->currentItemIndex, 1);
-  EXPECT_TRUE(On("Truck1"));
-  EXPECT_FALSE(On("Truck0"));
+  EXPECT_TRUE(On("Garage/Truck1(copy)"));
+  EXPECT_FALSE(On("Garage/Truck0(copy)"));
 }
 
 TEST_F(MenuManagerTest, QuitNoReturnsToTheMainMenuAndQuitYesEndsTheProgram) {
