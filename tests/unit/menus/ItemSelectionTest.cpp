@@ -9,6 +9,7 @@
 #include "platform/engine/scene/DataTable.hpp"
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ struct Truck {
 
 class ItemSelectionTest : public ::testing::Test {
  protected:
-  // The garage panel with its main and ad buttons, the overlay and the notice, over a catalogue
+  // The garage panel with its main and ad buttons, a browse button under the overlay, the notice, over a catalogue
   // of the given trucks (model "M<i>" each, standing at y = 1 + i).
   ItemSelection& Load(const std::vector<Truck>& trucks, const std::string& extraFields = "") {
     std::string items;
@@ -49,7 +50,12 @@ class ItemSelectionTest : public ::testing::Test {
     t.WriteAsset("ui/select.json", R"({ "type": "Sprite" })");
     std::vector<std::string> errors;
     EXPECT_TRUE(t.LoadScene(R"({ "objects": [
-      { "id": "overlay", "name": "Overlay", "active": false },
+      { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "Next", "rect": { "sizeDelta": [200, 100] }, "components": [ { "type": "Image" },
+          { "type": "Button", "fields": { "onClick": [
+            { "target": "garage", "type": "ItemSelection", "call": "NextItem" } ] } } ] },
+        { "id": "overlay", "name": "Overlay", "active": false, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "Image" } ] } ] },
       { "id": "notice", "name": "NoAd", "active": false },
       { "id": "name", "name": "TruckName", "components": [ { "type": "Text" } ] },
       { "id": "main", "name": "MainButton", "components": [ { "type": "Image" }, { "type": "Button" } ],
@@ -57,7 +63,7 @@ class ItemSelectionTest : public ::testing::Test {
       { "id": "ad", "name": "AdButton", "components": [ { "type": "Image" }, { "type": "Button" } ] },
       { "id": "speed", "name": "SpeedBar", "components": [ { "type": "Image" } ] },
       { "id": "speedText", "name": "SpeedText", "components": [ { "type": "Text" } ] },
-      { "name": "Garage", "components": [ { "type": "ItemSelection", "fields": {
+      { "id": "garage", "name": "Garage", "components": [ { "type": "ItemSelection", "fields": {
           "LoadingadBg": { "ref": "overlay" }, "AdsNotAvail": { "ref": "notice" },
           "itemData_scriptable": { "asset": "data/trucks.json" }, "itemNameText": { "ref": "name" },
           "purchaseItem_WithCoinButtonText": { "ref": "caption" }, "purchaseItem_WithCoinButton": { "ref": "main" },
@@ -248,6 +254,29 @@ TEST_F(ItemSelectionTest, ASavedTruckInTheCatalogueIsShownAndSelected) {
   EXPECT_EQ(Caption(), "Play");
 }
 
+TEST_F(ItemSelectionTest, AThumbnailShowsTheTruckItsNameNumbers) {
+  ItemSelection& g = Open(kTrucks);
+  auto* ui = t.world().GetSystem<rr::UiEventSystem>();
+  ASSERT_NE(ui, nullptr);
+  struct Case {
+    const char* thumbnail;
+    int shown;
+    bool warned;
+  };
+  for (Case c : {Case{"2", 2, false}, Case{"Thumb", 2, false}, Case{"1", 1, false}, Case{"7", 0, true},
+                 Case{"2", 2, false}, Case{"-1", 0, true}}) {
+    SCOPED_TRACE(c.thumbnail);
+    t.log().Clear();
+    ui->SetSelected(t.Create(c.thumbnail));
+    g.SelectItemIndex();
+    EXPECT_EQ(g.currentItemIndex, c.shown);
+    EXPECT_TRUE(Model(c.shown)->ActiveSelf());
+    EXPECT_EQ(t.log().Contains("ItemSelection: thumbnail " + std::string(c.thumbnail) +
+                               " is not in the catalogue of 3 trucks; truck 0 is shown"),
+              c.warned);
+  }
+}
+
 TEST_F(ItemSelectionTest, OpeningTheGarageThreeTimesStillMakesOnePressOneAction) {
   SavedProgress::SetInt("totalCash", 8000);
   ItemSelection& g = Load(kTrucks);
@@ -265,16 +294,21 @@ TEST_F(ItemSelectionTest, AnAdUnlockBuysTheTruckShownWhenTheAdWasWatched) {
   AddAds();
   SavedProgress::SetInt("totalCash", 100);
   ItemSelection& g = Open(kTrucks);
-  g.NextItem();
+  ASSERT_TRUE(t.Click("Canvas/Next"));
+  ASSERT_EQ(g.currentItemIndex, 1);
   g.DelayAdsBuy();
-  EXPECT_TRUE(t.Find("Overlay")->ActiveSelf());
-  g.NextItem();  // during the wait
+  EXPECT_TRUE(t.Find("Canvas/Overlay")->ActiveSelf());
+  // The overlay takes the press meant for the browse button...
+  ASSERT_TRUE(t.Click("Canvas/Next"));
+  EXPECT_EQ(g.currentItemIndex, 1);
+  // ...and a browse that gets through all the same does not change the truck being unlocked.
+  g.NextItem();
   t.Advance(1.9);
   EXPECT_FALSE(Owned(1));
   t.Advance(0.2);
   EXPECT_TRUE(Owned(1));
   EXPECT_FALSE(Owned(2));
-  EXPECT_FALSE(t.Find("Overlay")->ActiveSelf());
+  EXPECT_FALSE(t.Find("Canvas/Overlay")->ActiveSelf());
   EXPECT_EQ(Coins(), 100);
   EXPECT_EQ(g.currentItemIndex, 2);
   EXPECT_EQ(Caption(), "Not Enough Coins");
@@ -300,7 +334,7 @@ TEST_F(ItemSelectionTest, AnAdTheManagerCannotServeShowsTheNoticeForTwoSeconds) 
   g.NextItem();
   g.RewardCarAds();
   EXPECT_TRUE(t.Find("NoAd")->ActiveSelf());
-  EXPECT_FALSE(t.Find("Overlay")->ActiveSelf());
+  EXPECT_FALSE(t.Find("Canvas/Overlay")->ActiveSelf());
   EXPECT_EQ(ads->Requests(), (std::vector<std::string>{"mrec", "hide mrec"}));
   t.Advance(1.5);
   g.RewardCarAds();  // a second failure restarts the two seconds
