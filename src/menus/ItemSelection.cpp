@@ -377,8 +377,6 @@ void ItemSelection::Reflect(rr::TypeBuilder<ItemSelection>& t) {
       .Field("garagePanel", &ItemSelection::garagePanel)
       .Field("mainMenu_panel", &ItemSelection::mainMenu_panel)
       .Field("remaining", &ItemSelection::remaining)
-      .Field("itemModels", &ItemSelection::itemModels)
-      .Field("itemNames", &ItemSelection::itemNames)
       .Op("InitializeData", &ItemSelection::InitializeData)
       .Op("ShowItem", &ItemSelection::ShowItem)
       .Op("NextItem", &ItemSelection::NextItem)

@@ -91,11 +91,6 @@ class ItemSelection : public rr::Component {
   rr::Ref<rr::SceneObject> mainMenu_panel;  // shown 1.1 s after the start
   int32_t remaining = 0;
 
-  // The platform's models before the catalogue came: read by nothing, kept so that scenes
-  // written for them still load.
-  std::vector<rr::Ref<rr::SceneObject>> itemModels;
-  std::vector<std::string> itemNames;
-
   void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
