@@ -76,25 +76,25 @@ std::optional<NumberForm> Custom(std::string_view s) {
   return form;
 }
 
-std::optional<std::string> WriteHole(const Arg& arg, std::string_view spec) {
-  if (spec.empty()) {
+std::optional<std::string> WriteHole(const Arg& arg, std::string_view layout) {
+  if (layout.empty()) {
     if (arg.kind == Arg::Kind::Text) return std::string(arg.text);
     if (arg.kind == Arg::Kind::Whole) return WriteWhole(arg.whole, {});
     if (!std::isfinite(arg.decimal)) return std::nullopt;
     return fmt::format("{}", arg.decimal);  // shortest text that reads back the same
   }
-  const char letter = spec[0];
+  const char letter = layout[0];
   if (letter == 'D' || letter == 'd') {
-    const auto n = Count(spec.substr(1), 1);
+    const auto n = Count(layout.substr(1), 1);
     if (!n || arg.kind != Arg::Kind::Whole) return std::nullopt;
     return WriteWhole(arg.whole, {.minDigits = *n});
   }
   if (letter == 'N' || letter == 'n' || letter == 'F' || letter == 'f') {
-    const auto n = Count(spec.substr(1), 2);
+    const auto n = Count(layout.substr(1), 2);
     if (!n) return std::nullopt;
     return WriteNumber(arg, {.minDigits = 1, .decimals = *n, .group = letter == 'N' || letter == 'n'});
   }
-  const auto form = Custom(spec);
+  const auto form = Custom(layout);
   if (!form) return std::nullopt;
   return WriteNumber(arg, *form);
 }
