@@ -243,7 +243,7 @@ void SdlMixerBackend::EndFrame() {
   }
 
   std::set<const AudioSource*> seen;
-  for (AudioSource* s : world_.FindObjectsOfType<AudioSource>()) {
+  for (AudioSource* s : LiveList<AudioSource>::Items()) {
     seen.insert(s);
     auto it = playing_.find(s);
     const bool has = it != playing_.end() && it->second.source.Get() == s;

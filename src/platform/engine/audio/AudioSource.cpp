@@ -12,10 +12,14 @@ namespace rr {
 void AudioSource::OnCreate() { AudioSystem::Of(World::Current()).Register(*this); }
 
 void AudioSource::OnEnable() {
+  LiveList<AudioSource>::Add(this);
   if (playOnEnable && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+  LiveList<AudioSource>::Remove(this);
+}
 
 void AudioSource::Play() {
   if (!clip) {

@@ -10,6 +10,7 @@
 #include "platform/engine/audio/AudioClip.hpp"
 #include "platform/engine/audio/AudioMixer.hpp"
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/LiveList.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/scene/AssetRef.hpp"
 
@@ -32,6 +33,7 @@ class AudioSource : public Component {
   float dopplerLevel = 1;
   MixerGroup output;
 
+  ~AudioSource() override { LiveList<AudioSource>::Remove(this); }
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -51,6 +53,8 @@ class AudioSource : public Component {
   static void Reflect(TypeBuilder<AudioSource>& t);
 
  private:
+  friend class LiveList<AudioSource>;
+  LiveHook liveHook_;  // the enabled sources, which the sound device reads each frame
   bool playing_ = false;
   double positionUs_ = 0;            // microseconds, so a 1 s clip ends on exactly the 50th frame
   uint64_t playFrame_ = UINT64_MAX;  // the frame Play was called in: playback moves from the next

@@ -5,7 +5,7 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
-#include "platform/engine/presentation/LiveList.hpp"
+#include "platform/engine/core/LiveList.hpp"
 
 namespace rr {
 

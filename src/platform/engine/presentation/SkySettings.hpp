@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
-#include "platform/engine/presentation/LiveList.hpp"
+#include "platform/engine/core/LiveList.hpp"
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/scene/AssetRef.hpp"
 

@@ -1,5 +1,5 @@
-// The enabled components of one type, for the few types the renderer and the audio read every
-// frame (cameras, lights, mesh renderers, sky settings): each component joins in OnEnable and
+// The enabled components of one type, for the few types the renderer and the sound device read every
+// frame (cameras, lights, mesh renderers, sky settings, audio sources): each joins in OnEnable and
 // leaves in OnDisable, so a frame reads the list instead of walking the scene. Joining and
 // leaving take constant time (a swap with the last entry); the list is put back into creation
 // order the next time it is read after a change, so "the first camera" and "the first light"
