@@ -79,8 +79,9 @@ bool Application::Open(std::string_view address) {
   Log::Info("Open URL: {}", address);
   if (!systemOpener_) return true;
   std::string why;
-  if (!StartSystemOpener(std::string(address), why)) Log::Warn("Could not start xdg-open for {}: {}", address, why);
-  return true;
+  if (StartSystemOpener(std::string(address), why)) return true;
+  Log::Warn("Could not start xdg-open for {}: {}", address, why);
+  return false;
 }
 
 std::string Application::Link(std::string_view name) {

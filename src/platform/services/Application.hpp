@@ -24,7 +24,8 @@ class Application : public WorldSystem {
   void UseSystemOpener(bool on) { systemOpener_ = on; }
   bool UsesSystemOpener() const { return systemOpener_; }
 
-  // Opens the address (see above) through the current world's services; true when accepted.
+  // Opens the address (see above) through the current world's services; true when accepted and,
+  // with the system opener on, the opener started.
   static bool OpenUrl(std::string_view address);
   // An address that may be opened: "http://" or "https://" (any case) followed by a host.
   static bool IsWebAddress(std::string_view address);

@@ -120,4 +120,19 @@ TEST(OutsideLinksTest, TheDesktopOpenerGetsTheAddressAsItsOnlyArgument) {
   EXPECT_EQ(t.log().Count("Open URL: " + address), 1);
 }
 
+// A desktop without an opener says so: the link is not reported as opened.
+TEST(OutsideLinksTest, WithoutAnOpenerTheLinkIsNotReportedOpened) {
+  TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+  const std::filesystem::path empty = std::filesystem::path(t.dir().Path()) / "nothing-here";
+  std::filesystem::create_directories(empty);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", empty.string().c_str(), 1);
+  Application::Of(t.world()).UseSystemOpener(true);
+  const bool opened = Application::OpenUrl("https://rigrun.example/privacy");
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(t.log().CountPrefix("Could not start xdg-open for https://rigrun.example/privacy"), 1);
+}
+
 }  // namespace
