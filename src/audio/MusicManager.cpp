@@ -16,7 +16,6 @@ void AppendClips(const rr::AssetRef<AudiosDataScriptable>& table, MusicManager::
 
 void MusicManager::OnStart() { StartRoutine(Begin()); }
 
-// Only disabling stops the pending advances; a later play or a stop leaves them in place.
 void MusicManager::OnDisable() { CancelScheduled("NextTrack"); }
 
 MusicManager::ClipList* MusicManager::CurrentMusicClips() {
@@ -51,6 +50,7 @@ rr::Routine MusicManager::Begin() {
 
 void MusicManager::SwitchTo(Playlist list, std::string_view emptyMessage) {
   if (audioSource) audioSource->Stop();
+  CancelScheduled("NextTrack");  // the old track's advance would cut the new one short
   currentMusicClips = list;
   const int n = int(CurrentMusicClips()->size());
   if (n <= 0) {
@@ -75,8 +75,10 @@ void MusicManager::PlayGameSceneMusic() { SwitchTo(Playlist::Gameplay, "Gameplay
 
 void MusicManager::PlayCutSceneMusic() { SwitchTo(Playlist::Cutscene, "Cutscene BG music list is EMPTY!"); }
 
+// The advance belongs to the track that was playing: with it stopped, nothing moves on.
 void MusicManager::StopMusic() {
   if (audioSource) audioSource->Stop();
+  CancelScheduled("NextTrack");
 }
 
 void MusicManager::NextTrack() {
@@ -112,6 +114,7 @@ void MusicManager::PlayTrack() {
   if (!audioSource->clip) return;
   audioSource->Play();
   rr::Log::Info("Playing track: " + audioSource->ClipName());
+  CancelScheduled("NextTrack");  // one advance, for the track now playing
   Schedule("NextTrack", audioSource->clip->length - audioSource->PlaybackTime());
 }
 

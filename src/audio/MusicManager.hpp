@@ -2,8 +2,8 @@
 // cutscene), each a sound table whose entries' clips form the list. Switching to a list plays a
 // random track of it; every play schedules an advance for when the track would end, which
 // moves the then-active list on by one track (from `currentTrackIndex`, not from the random
-// pick), wrapping. Advances are not cancelled by a later play or by StopMusic, so a stopped
-// list still moves on when its track would have ended; disabling the manager cancels them all.
+// pick), wrapping. Only the playing track's advance is kept: a switch, a stop or disabling the
+// manager cancels it, so a new track plays to its own end and a stopped list stays stopped.
 // One second after start the scene's list (per the two flags) restarts at its first track.
 // Reached through the audio facade's `musicManager`.
 #pragma once

@@ -1,5 +1,5 @@
 // Music playlists: a switch plays a random track, each play schedules an advance from
-// currentTrackIndex that a stop leaves in place and disabling cancels, and one second after
+// currentTrackIndex for that track alone (a switch, a stop or disabling cancels it), and one second after
 // start the scene's list restarts at its first track.
 #include "audio/MusicManager.hpp"
 #include "platform/engine/audio/AudioSystem.hpp"
@@ -109,7 +109,7 @@ TEST_F(MusicManagerTest, TheAdvanceAfterARandomPickFollowsTheTrackIndexNotThePic
   EXPECT_EQ(t.SoundsPlayed(), (std::vector<std::string>{"g2", "g1", "g2", "g0"}));
 }
 
-TEST_F(MusicManagerTest, StopOrASwitchLeavesTheScheduledAdvanceWhichMovesTheActiveListOn) {
+TEST_F(MusicManagerTest, AStopCancelsTheAdvanceAndASwitchPlaysTheNewTrackToItsOwnEnd) {
   Load();
   t.Advance(1.1);
   NextPickIs(3, 0);
@@ -117,20 +117,48 @@ TEST_F(MusicManagerTest, StopOrASwitchLeavesTheScheduledAdvanceWhichMovesTheActi
   t.Advance(1);
   mm->StopMusic();  // level fail
   EXPECT_FALSE(src->IsPlaying());
-  EXPECT_TRUE(mm->IsScheduled("NextTrack"));
-  t.Advance(2.1);  // when g0 would have ended, the next gameplay track starts
-  EXPECT_EQ(src->ClipName(), "g1");
-  EXPECT_TRUE(src->IsPlaying());
+  EXPECT_FALSE(mm->IsScheduled("NextTrack"));
+  t.Advance(2.1);  // when g0 would have ended: the stopped list stays stopped
+  EXPECT_EQ(src->ClipName(), "g0");
+  EXPECT_FALSE(src->IsPlaying());
 
-  // A cutscene starting while g1 (4 s) plays: g1's advance later moves the cutscene list on.
+  // A cutscene starting while g1 (4 s) plays: g1's end no longer moves the cutscene list on.
+  NextPickIs(3, 1);
+  mm->PlayGameSceneMusic();  // g1, 4 s
   t.Advance(1);
   NextPickIs(2, 0);
   mm->PlayCutSceneMusic();  // c0, 6 s
+  t.Advance(3.1);  // when g1 would have ended
   EXPECT_EQ(src->ClipName(), "c0");
-  t.Advance(3.1);  // g1's advance, on the cutscene list: index (1 + 1) mod 2
+  EXPECT_TRUE(src->IsPlaying());
   EXPECT_EQ(mm->currentTrackIndex, 0);
+  t.Advance(3);  // c0's own end: index 0 + 1
+  EXPECT_EQ(src->ClipName(), "c1");
+  EXPECT_EQ(mm->currentTrackIndex, 1);
+  EXPECT_EQ(t.SoundsPlayed(), (std::vector<std::string>{"g0", "g1", "c0", "c1"}));
+}
+
+TEST_F(MusicManagerTest, TwoSwitchesWithinATrackLeaveOneAdvanceForTheLastTrack) {
+  Load();
+  t.Advance(1.1);
+  NextPickIs(3, 0);
+  mm->PlayGameSceneMusic();  // g0, 3 s
+  t.Advance(0.5);
+  NextPickIs(2, 1);
+  mm->PlayCutSceneMusic();  // c1, 2 s
+  t.Advance(0.5);
+  NextPickIs(2, 0);
+  mm->PlayCutSceneMusic();  // c0, 6 s
+  EXPECT_TRUE(mm->IsScheduled("NextTrack"));
+  t.Advance(5.9);  // past the ends g0 and c1 would have had
   EXPECT_EQ(src->ClipName(), "c0");
-  EXPECT_EQ(Events(), (std::vector<std::string>{"play g0", "stop g0", "play g1", "stop g1", "play c0", "restart c0"}));
+  EXPECT_EQ(mm->currentTrackIndex, 0);
+  t.Advance(0.2);  // c0's end: the one advance
+  EXPECT_EQ(src->ClipName(), "c1");
+  EXPECT_EQ(mm->currentTrackIndex, 1);
+  t.Advance(2);  // c1's end
+  EXPECT_EQ(src->ClipName(), "c0");
+  EXPECT_EQ(t.SoundsPlayed(), (std::vector<std::string>{"g0", "c1", "c0", "c1", "c0"}));
 }
 
 TEST_F(MusicManagerTest, DisablingTheManagerCancelsEveryAdvance) {
@@ -155,12 +183,12 @@ TEST_F(MusicManagerTest, OneSecondAfterStartTheSceneListRestartsAtItsFirstTrackO
   EXPECT_EQ(mm->currentTrackIndex, 0);
   // The random pick of the one-clip list, then track 0 from its start.
   EXPECT_EQ(Events(), (std::vector<std::string>{"play m0", "restart m0"}));
-  // A one-clip list replays its clip when it ends (once per pending advance).
+  // A one-clip list replays its clip when it ends, once: the restart replaced the pick's advance.
   t.Advance(3.1);
   EXPECT_EQ(src->ClipName(), "m0");
   EXPECT_TRUE(src->IsPlaying());
-  // The clip ends at the start of the frame whose scheduled calls start it again.
-  EXPECT_EQ(Events(), (std::vector<std::string>{"play m0", "restart m0", "end m0", "play m0", "restart m0"}));
+  // The clip ends at the start of the frame whose scheduled call starts it again.
+  EXPECT_EQ(Events(), (std::vector<std::string>{"play m0", "restart m0", "end m0", "play m0"}));
 }
 
 TEST_F(MusicManagerTest, AStartCallBeforeTheListsAreReadPlaysTheChosenListAfterOneSecond) {
