@@ -358,6 +358,9 @@ bool LevelManager::LoadThroughLoadingScreen(const std::string& sceneName) {
 }
 
 void LevelManager::NextLevel() {
+  // Once a load is on its way a second click changes nothing, with or without a loading panel
+  // (the scene manager alone would load the next scene twice and count two levels).
+  if (nextLevelTaken_) return;
   rr::AudioSystem::SetPaused(false);
   rr::Clock::SetScale(1);
   const bool hasNext = assetManager && assetManager->HasKey(ContentKey(currentMode, currentLevelIndex + 1));
@@ -365,11 +368,12 @@ void LevelManager::NextLevel() {
   if (hasNext) {
     // Counted only for a load that will happen: a tap while a load runs changes nothing.
     if (LoadThroughLoadingScreen("game")) {
+      nextLevelTaken_ = true;
       ++LevelsUiManager::levelNo;
       GlobalValues::Level(GlobalValues::Level() + 1);
     }
   } else {
-    LoadThroughLoadingScreen("main");
+    nextLevelTaken_ = LoadThroughLoadingScreen("main");
   }
   rr::Clock::SetScale(1);
 }

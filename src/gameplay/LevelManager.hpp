@@ -225,4 +225,5 @@ class LevelManager : public LevelHost {
   rr::RoutineId completeRoutine_;
   bool failPanelShown_ = false;
   bool controlsOff_ = false;
+  bool nextLevelTaken_ = false;  // NextLevel's load was accepted: a second click does nothing
 };

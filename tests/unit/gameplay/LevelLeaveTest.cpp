@@ -113,6 +113,32 @@ TEST(LevelGuardsTest, RestartAndQuitWorkOncePerScene) {
   }
 }
 
+// A double click on the complete panel's next button, with or without a loading panel and
+// with the second click in the same frame or the next: one level on, one scene load.
+TEST(LevelGuardsTest, ADoubleNextClickGoesOnOneLevel) {
+  struct Case {
+    bool withLoadingPanel;
+    int framesBetween;
+  };
+  for (Case c : {Case{false, 0}, Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(std::string(c.withLoadingPanel ? "panel" : "no panel") + ", frames " +
+                 std::to_string(c.framesBetween));
+    LeaveFixture f;
+    LevelsUiManager::levelNo = 2;
+    GlobalValues::Level(7);
+    f.rig.lm->currentLevelIndex = 2;
+    if (c.withLoadingPanel) f.AddLoadingPanel();
+    f.rig.Start();
+    f.rig.lm->NextLevel();
+    if (c.framesBetween > 0) f.t.Step(c.framesBetween);
+    f.rig.lm->NextLevel();
+    EXPECT_EQ(static_cast<int>(LevelsUiManager::levelNo), 3);
+    EXPECT_EQ(GlobalValues::Level(), 8);
+    f.t.Advance(8);
+    EXPECT_EQ(f.switches, std::vector<std::string>{"game"});
+  }
+}
+
 // A tap while the loading panel is busy is refused by the panel, and then changes nothing:
 // no level counted, no once-only button used up; only the first load happens.
 TEST(LevelGuardsTest, APressRefusedByTheBusyPanelChangesNothing) {
