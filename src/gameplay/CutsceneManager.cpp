@@ -44,6 +44,8 @@ void CutsceneManager::OnDestroy() {
 }
 
 void CutsceneManager::PlayCutscene() {
+  ended_ = false;
+  skipped_ = false;
   if (playableDirector) {
     playableDirector->Owner().SetActive(true);
     playableDirector->Play();
@@ -63,6 +65,7 @@ void CutsceneManager::OnTimelinePlayed(rr::TimelinePlayer& player) {
   OnCutsceneStart();
   if (levelManager && levelManager->SkipCutscene) {
     levelManager->SkipCutscene->Owner().SetActive(true);
+    levelManager->SkipCutscene->interactable = true;
     levelManager->SkipCutscene->onClick.AddListener(this, &CutsceneManager::CutsceneSkipwithAds);
   }
 }
@@ -81,9 +84,9 @@ void CutsceneManager::OnTimelineStopped(rr::TimelinePlayer& player) {
   // Our own end handling switched the timeline off while it played (a skip): that handling
   // is already under way, and running it again here would raise the end events twice.
   if (ending_) return;
-  // A skip has its end coming (3 s after the press): a timeline that reaches its own end in
-  // the meantime leaves the end to it, so the cutscene ends once.
-  if (IsScheduled("OnCutsceneEnd")) return;
+  // A skip has its end coming (3 s after the press): the stop the skip makes, or a timeline
+  // reaching its own end in the meantime, leaves the end to it, so the cutscene ends once.
+  if (skipped_ || IsScheduled("OnCutsceneEnd")) return;
   OnCutsceneEnd();
   if (LevelManager* lm = LevelManager::instance.Get()) {
     SetActive(lm->vehicleCameraObj, true);
@@ -92,6 +95,9 @@ void CutsceneManager::OnTimelineStopped(rr::TimelinePlayer& player) {
 }
 
 void CutsceneManager::OnCutsceneEnd() {
+  // Once per PlayCutscene: a second end would show the objectives' lines and rows again.
+  if (ended_) return;
+  ended_ = true;
   if (LevelManager* lm = LevelManager::instance.Get()) SetActive(lm->vehicleCameraObj, true);
   if (playableDirector) {
     ending_ = true;
@@ -117,6 +123,9 @@ void CutsceneManager::Adfail() {
 }
 
 void CutsceneManager::CutsceneSkipwithAds() {
+  // The first press skips; later ones (a double tap, or a press after the end) do nothing.
+  if (skipped_ || ended_) return;
+  if (levelManager && levelManager->SkipCutscene) levelManager->SkipCutscene->interactable = false;
   if (LevelManager* lm = LevelManager::instance.Get()) SetActive(lm->loadingPaneldemo, true);
   if (AdsManager::Instance) {
     AdsManager::Instance->ShowMrecWithFallback();
@@ -126,10 +135,16 @@ void CutsceneManager::CutsceneSkipwithAds() {
 }
 
 void CutsceneManager::delaySkipCutseen() {
+  if (ended_ || IsScheduled("OnCutsceneEnd")) return;
+  skipped_ = true;
+  // A skip in a slowed or frozen stretch of the cutscene still ends it 3 s later.
+  rr::Clock::SetScale(1);
   PlayAllCrowdSounds();
   if (LevelManager* lm = LevelManager::instance.Get()) SetActive(lm->loadingPaneldemo, true);
   forAds = true;
   Schedule("OnCutsceneEnd", 3.0f);
+  // The skipped timeline stops here, so none of its signals (slow motion, its own stop) runs on.
+  if (playableDirector && isPlaying) playableDirector->Stop();
 }
 
 double CutsceneManager::GetCutsceneDuration() { return playableDirector ? playableDirector->Duration() : 0.0; }

@@ -3,10 +3,11 @@
 // follow camera and the HUD, raises its end events and, after a normal end, asks for the
 // medium-rectangle ad. Levels without a cutscene call OnCutsceneEnd directly to put the HUD
 // into its after-cutscene state. The timeline's played/stopped handlers are added each time
-// the component is enabled and removed only when it is destroyed. A skip ends the cutscene
-// by switching its timeline off, which stops the timeline: that stop does not run the end a
-// second time, so the end events (and what they show, such as the objectives) come once; a
-// timeline that reaches its own end while a skip's end is on its way leaves the end to it.
+// the component is enabled and removed only when it is destroyed. The end is handled once per
+// PlayCutscene, however many handlers, stops and skips there are, so the end events (and what
+// they show, such as the objectives) come once. The skip works on its first press only (the
+// button is then not interactable until the next cutscene starts): it sets the time scale back
+// to 1, stops the timeline and ends the cutscene 3 s later.
 #pragma once
 
 #include "gameplay/CutscenePlayTime.hpp"
@@ -59,5 +60,7 @@ class CutsceneManager : public rr::Component {
  private:
   void OnTimelinePlayed(rr::TimelinePlayer& player);
   void OnTimelineStopped(rr::TimelinePlayer& player);
-  bool ending_ = false;  // OnCutsceneEnd is switching the timeline off
+  bool ending_ = false;   // OnCutsceneEnd is switching the timeline off
+  bool ended_ = false;    // this PlayCutscene's end has been handled
+  bool skipped_ = false;  // this PlayCutscene has been skipped: its end comes from the skip
 };

@@ -146,7 +146,8 @@ TEST_F(CutsceneManagerTest, LevelWithoutCutsceneEndsDirectlyWithoutATimeline) {
   EXPECT_TRUE(cm->IsScheduled("Adfail"));
 }
 
-TEST_F(CutsceneManagerTest, EnabledTwiceHandlesEachNotificationTwice) {
+// The handlers are added per enable, so the start runs twice; the end runs once per play.
+TEST_F(CutsceneManagerTest, EnabledTwiceHandlesTheStartTwiceAndTheEndOnce) {
   Load(true);
   cm->SetEnabled(false);
   cm->SetEnabled(true);
@@ -155,7 +156,83 @@ TEST_F(CutsceneManagerTest, EnabledTwiceHandlesEachNotificationTwice) {
   EXPECT_EQ(journal, (std::vector<std::string>{"start code", "start scene", "start code", "start scene"}));
   journal.clear();
   cm->StopCutscene();
-  EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene", "end code", "end scene"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene"}));
+}
+
+// However the skip meets the timeline's own end or stop, or a second press, the end comes once.
+TEST_F(CutsceneManagerTest, EverySkipEndsTheCutsceneOnce) {
+  struct Case {
+    const char* name;
+    double skipAt;
+    bool stopNotice;  // the timeline's stop notification after the skip
+    bool secondPress;
+  };
+  const Case cases[] = {
+      {"skip 0.1 s before the end", 9.9, false, false},
+      {"skip then the stop notification", 4, true, false},
+      {"double skip", 4, false, true},
+      {"double skip 0.1 s before the end", 9.9, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    journal.clear();
+    Load(true);
+    cm->PlayCutscene();
+    t.Advance(c.skipAt);
+    journal.clear();
+    Skip();
+    EXPECT_FALSE(cm->isPlaying);  // the skip stops the timeline
+    EXPECT_FALSE(t.Find("Timeline")->GetComponent<rr::TimelinePlayer>()->IsPlaying());
+    EXPECT_FALSE(t.Find("Skip")->GetComponent<rr::Button>()->interactable);
+    if (c.stopNotice) {
+      auto* player = t.Find("Timeline")->GetComponent<rr::TimelinePlayer>();
+      player->stopped.Raise(*player);
+    }
+    if (c.secondPress) cm->CutsceneSkipwithAds();  // reached even past the button's state
+    t.Advance(1);
+    if (c.secondPress) cm->CutsceneSkipwithAds();
+    EXPECT_TRUE(journal.empty());
+    t.Advance(2.1);
+    EXPECT_TRUE(Active("HUD"));
+    EXPECT_FALSE(Active("Skip"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene"}));
+    if (c.secondPress) cm->CutsceneSkipwithAds();  // a press after the end
+    t.Advance(10);
+    EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene"}));
+  }
+}
+
+// A signal may have slowed or frozen the game: the skip sets the time scale back to 1 and ends.
+TEST_F(CutsceneManagerTest, ASkipInSlowMotionOrAFreezeEnds) {
+  for (float scale : {0.25f, 0.0f}) {
+    SCOPED_TRACE(scale);
+    journal.clear();
+    Load(true);
+    cm->PlayCutscene();
+    t.Advance(2);
+    cm->SetTimeScale(scale);
+    journal.clear();
+    Skip();
+    EXPECT_EQ(rr::Clock::Scale(), 1.0f);
+    t.Advance(3.1);
+    EXPECT_TRUE(Active("HUD"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"end code", "end scene"}));
+  }
+}
+
+// Played again after its end, the cutscene starts and ends once more, its skip usable again.
+TEST_F(CutsceneManagerTest, APlayAfterTheEndPlaysAndEndsOnceMore) {
+  Load(true);
+  cm->PlayCutscene();
+  Skip();
+  t.Advance(3.1);
+  journal.clear();
+  cm->PlayCutscene();
+  EXPECT_TRUE(cm->isPlaying);
+  EXPECT_TRUE(t.Find("Skip")->GetComponent<rr::Button>()->interactable);
+  EXPECT_EQ(journal, (std::vector<std::string>{"start code", "start scene"}));
+  t.Advance(10.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"start code", "start scene", "end code", "end scene"}));
 }
 
 }  // namespace
