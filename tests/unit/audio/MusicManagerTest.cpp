@@ -128,7 +128,7 @@ TEST_F(MusicManagerTest, AStopCancelsTheAdvanceAndASwitchPlaysTheNewTrackToItsOw
   t.Advance(1);
   NextPickIs(2, 0);
   mm->PlayCutSceneMusic();  // c0, 6 s
-  t.Advance(3.1);  // when g1 would have ended
+  t.Advance(3.1);           // when g1 would have ended
   EXPECT_EQ(src->ClipName(), "c0");
   EXPECT_TRUE(src->IsPlaying());
   EXPECT_EQ(mm->currentTrackIndex, 0);
