@@ -9,10 +9,12 @@
 #include "gameplay/Level_2.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
+#include "platform/engine/motion/TimelinePlayer.hpp"
 #include "platform/engine/scene/Template.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,50 @@ TEST_F(LevelScriptTest, ALevelWithACutscenePlaysItAndLeavesTheObjectivesToItsEnd
   EXPECT_EQ(ends, 0);
   EXPECT_FALSE(rig.objectives->ActiveSelf());
   EXPECT_EQ(level.cutscene->levelManager, rig.lm);
+}
+
+// The cutscene's end shows the objectives once, however it ends: its text and the task list
+// hold each of the two tasks once.
+TEST(LevelCutsceneEndTest, TheObjectivesComeOnceHoweverTheCutsceneEnds) {
+  struct Case {
+    const char* name;
+    double skipAt;  // < 0: no skip
+    bool stopNotice;
+    bool secondSkip;
+  };
+  const Case cases[] = {
+      {"played to its end", -1, false, false},
+      {"skip 0.1 s before the end", 9.9, false, false},
+      {"skip then the stop notification", 4, true, false},
+      {"double skip", 4, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld t;
+    LevelRig rig{t};
+    TaskUiManager* list = AddTaskList(t, rig.hud);
+    rig.lm->taskUiHandler = list;
+    Content<Level_1> level(t, true);
+    rr::TimelinePlayer* player = t.Create("Timeline")->AddComponent<rr::TimelinePlayer>();
+    auto intro = std::make_shared<rr::TimelineAsset>();
+    intro->duration = 10;
+    player->timeline = rr::AssetRef<rr::TimelineAsset>(intro, "data/intro.json");
+    level.cutscene->playableDirector = player;
+    level.cutscene->OnEndCutsceneEvent.AddListener(static_cast<Level*>(level.script), &Level::ShowObjectives);
+    level.SwitchOn();
+    rig.Start();
+    EXPECT_TRUE(level.cutscene->isPlaying);
+    if (c.skipAt >= 0) {
+      t.Advance(c.skipAt);
+      level.cutscene->CutsceneSkipwithAds();
+      if (c.stopNotice) player->stopped.Raise(*player);
+      if (c.secondSkip) level.cutscene->CutsceneSkipwithAds();
+    }
+    t.Advance(15);
+    EXPECT_TRUE(rig.objectives->ActiveSelf());
+    EXPECT_EQ(rig.objectivesText->text, "Goals\n> Collect 2 coins\n> Break 1 crate\n");
+    EXPECT_EQ(list->tasksUi.size(), 2u);
+  }
 }
 
 // A level flagged to open with a cutscene that has no cutscene manager: nothing would end a
