@@ -220,6 +220,27 @@ TEST_F(CutsceneManagerTest, ASkipInSlowMotionOrAFreezeEnds) {
   }
 }
 
+// A retry loads the scene again: its cutscene plays anew, and nothing of the first scene's
+// manager (its timeline handlers, its skip listener) runs with it.
+TEST_F(CutsceneManagerTest, ARetryReplaysTheCutsceneWithNoExtraHandlers) {
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "played out");
+    Load(true);
+    cm->PlayCutscene();
+    t.Advance(10.1);
+    Load(true);  // the retry
+    journal.clear();
+    cm->PlayCutscene();
+    EXPECT_EQ(journal, (std::vector<std::string>{"start code", "start scene"}));
+    EXPECT_EQ(t.log().Count("Cutscene started. Duration: 10 seconds"), 2);
+    if (skip) Skip();
+    t.Advance(skip ? 3.1 : 10.1);
+    EXPECT_TRUE(Active("HUD"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"start code", "start scene", "end code", "end scene"}));
+    t.log().Clear();
+  }
+}
+
 // Played again after its end, the cutscene starts and ends once more, its skip usable again.
 TEST_F(CutsceneManagerTest, APlayAfterTheEndPlaysAndEndsOnceMore) {
   Load(true);
