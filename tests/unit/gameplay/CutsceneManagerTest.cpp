@@ -84,7 +84,7 @@ TEST_F(CutsceneManagerTest, SkipEndsThreeSecondsOfScaledTimeLaterOnceWithoutTheA
   EXPECT_TRUE(cm->forAds);
   EXPECT_TRUE(Active("Overlay"));
 
-  cm->SetTimeScale(0);  // a timeline signal may pause the game: the skip waits with it
+  cm->SetTimeScale(0);  // a pause after the press: the skip waits on scaled time
   t.Advance(5);
   EXPECT_FALSE(Active("HUD"));
   EXPECT_TRUE(journal.empty());
