@@ -1,0 +1,151 @@
+// The gameplay HUD's controller: pausing freezes a running level, Home and Retry leave the
+// scene once, the door button toggles the doors, and the home and retry buttons vibrate only
+// when vibration is chosen.
+#include "LevelRig.hpp"
+
+#include "core/SavedProgress.hpp"
+#include "gameplay/GameManager.hpp"
+#include "platform/engine/audio/AudioSystem.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/time/Clock.hpp"
+#include "platform/services/Vibration.hpp"
+#include "presentation/LoadingManager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rr::test::LevelRig;
+using rr::test::TestWorld;
+
+// Notes the name of every scene switched to.
+class SwitchLog : public rr::WorldSystem {
+ public:
+  explicit SwitchLog(std::vector<std::string>& out) : out_(out) {}
+  void AfterSceneChange() override { out_.push_back(rr::World::Current().Scenes().ActiveName()); }
+
+ private:
+  std::vector<std::string>& out_;
+};
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  GameManagerTest() {
+    t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Gameplay" } ] })");
+    t.world().Scenes().SetBuild({{"main", "scenes/main.json"}, {"game", "scenes/game.json"}});
+    t.world().AddSystem(std::make_unique<SwitchLog>(switches));
+    rr::Vibration::ClearRecord();
+
+    pause = t.Create("Pause");
+    pause->SetActive(false);
+    gm = t.Create("HUDController")->AddComponent<GameManager>();
+    gm->gameplayPanel = rig.hud;
+    gm->pausePanel = pause;
+    rr::SceneObject* loading = t.Create("Loading");
+    gm->loadingPanel = loading->AddComponent<LoadingManager>();
+    loading->SetActive(false);
+  }
+  ~GameManagerTest() override {
+    rr::Clock::SetScale(1);
+    rr::AudioSystem::SetPaused(false);
+  }
+
+  // The pause button as the scene wires it.
+  void PressPause() {
+    gm->PauseGame(true);
+    gm->SetTimeScale(0);
+  }
+
+  TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+  LevelRig rig{t};
+  std::vector<std::string> switches;
+  rr::SceneObject* pause = nullptr;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(GameManagerTest, APausedTimeAttackLevelDoesNotTimeOutUntilResumed) {
+  rig.lm->currentChallenge = "time attack";
+  rig.lm->maxTime = 25;
+  rig.Start();
+  rig.lm->StartLevel();
+  t.Advance(1);
+
+  PressPause();
+  EXPECT_TRUE(pause->ActiveSelf());
+  EXPECT_FALSE(rig.hud->ActiveSelf());
+  EXPECT_TRUE(rr::AudioSystem::Paused());
+  t.Advance(40);
+  EXPECT_FALSE(rig.failPanel->ActiveSelf());
+  EXPECT_FALSE(rig.lm->is_failed);
+
+  gm->PauseGame(false);
+  EXPECT_FALSE(pause->ActiveSelf());
+  EXPECT_TRUE(rig.hud->ActiveSelf());
+  EXPECT_FALSE(rr::AudioSystem::Paused());
+  t.Advance(30);
+  EXPECT_TRUE(rig.failPanel->ActiveSelf());
+}
+
+TEST_F(GameManagerTest, HomeTwiceLoadsTheMenuOnce) {
+  rig.Start();
+  gm->GoToMainMenu();
+  gm->GoToMainMenu();
+  EXPECT_EQ(t.log().CountPrefix("GameManager: the scene is already being left; Home ignored"), 1);
+  EXPECT_FALSE(gm->firstTime);
+  t.Advance(10);
+  EXPECT_EQ(switches, std::vector<std::string>{"main"});
+}
+
+TEST_F(GameManagerTest, RetryLoadsTheSameLevelAgain) {
+  SavedProgress::SetInt("Level", 3);
+  rig.Start();
+  gm->Retry();
+  gm->Retry();
+  t.Advance(10);
+  EXPECT_EQ(switches, std::vector<std::string>{"game"});
+  EXPECT_EQ(SavedProgress::GetInt("Level", 0), 3);  // nothing written: the same level
+}
+
+TEST_F(GameManagerTest, TheDoorButtonOpensThenCloses) {
+  rig.Start();
+  gm->OpenCloseDoor();
+  EXPECT_EQ(gm->busDoors, 1);
+  gm->OpenCloseDoor();
+  EXPECT_EQ(gm->busDoors, 0);
+  std::vector<std::string> doorLines;
+  for (const std::string& line : t.log().Texts())
+    if (line.rfind("door ", 0) == 0) doorLines.push_back(line);
+  EXPECT_EQ(doorLines, (std::vector<std::string>{"door opening", "door closing"}));
+}
+
+struct VibrationCase {
+  std::optional<int> value;  // "VibrationValue", or absent
+  std::vector<int> expected;
+};
+
+TEST(GameManagerVibrationTest, HomeVibratesOnlyWhenVibrationIsChosen) {
+  for (const VibrationCase& c :
+       {VibrationCase{std::nullopt, {}}, VibrationCase{2, {}}, VibrationCase{1, {rr::Vibration::kStandardMs}}}) {
+    SCOPED_TRACE(c.value ? std::to_string(*c.value) : "absent");
+    TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+    t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    t.world().Scenes().SetBuild({{"main", "scenes/main.json"}});
+    rr::Vibration::ClearRecord();
+    if (c.value) SavedProgress::SetInt("VibrationValue", *c.value);
+    GameManager* gm = t.Create("HUDController")->AddComponent<GameManager>();
+    rr::SceneObject* loading = t.Create("Loading");
+    gm->loadingPanel = loading->AddComponent<LoadingManager>();
+    loading->SetActive(false);
+    t.Step(1);
+    gm->GoToMainMenu();
+    EXPECT_EQ(rr::Vibration::Record(), c.expected);
+  }
+}
+
+}  // namespace
