@@ -31,8 +31,9 @@
 #include "platform/render/DesktopFrontEnd.hpp"
 #include "platform/render/NullRenderer.hpp"
 #include "platform/render/SdlInput.hpp"
-#include "platform/services/Application.hpp"
 #include "platform/services/AnalyticsSink.hpp"
+#include "platform/services/Application.hpp"
+#include "platform/services/Vibration.hpp"
 #include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 #include "presentation/RegisterPresentationTypes.hpp"
 #include "vehicle/RegisterVehicleGameTypes.hpp"
@@ -480,6 +481,11 @@ int App::Run(int argc, char** argv) {
     frontEnd = OpenFrontEnd(world, o, runner, why);
     if (!frontEnd) return Usage("cannot open the game's window: " + why + "; or run with --headless");
   }
+  // The device's vibrations rumble the window's game controllers while the window is open.
+  struct VibrationOutput {
+    ~VibrationOutput() { rr::Vibration::SetOutput(nullptr); }
+  } vibrationOutput;
+  if (rr::DesktopFrontEnd* fe = frontEnd.get()) rr::Vibration::SetOutput([fe](int ms) { fe->Vibrate(1.0f, ms); });
 
   // Before the first scene, so its objects read the chosen time from their first frame; after
   // the script is read, so its expect log sees the line.

@@ -5,6 +5,7 @@
 
 #include "core/SavedProgress.hpp"
 #include "gameplay/GameManager.hpp"
+#include "gameplay/PlayerManager.hpp"
 #include "platform/engine/audio/AudioSystem.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/Clock.hpp"
@@ -112,16 +113,42 @@ TEST_F(GameManagerTest, RetryLoadsTheSameLevelAgain) {
   EXPECT_EQ(SavedProgress::GetInt("Level", 0), 3);  // nothing written: the same level
 }
 
+// Which player manager the door button reaches: none, the one set on the controller, or (unset,
+// as the truck is created at run time) the live one.
+enum class DoorTarget { none, set, live };
+
 TEST_F(GameManagerTest, TheDoorButtonOpensThenCloses) {
-  rig.Start();
-  gm->OpenCloseDoor();
-  EXPECT_EQ(gm->busDoors, 1);
-  gm->OpenCloseDoor();
-  EXPECT_EQ(gm->busDoors, 0);
-  std::vector<std::string> doorLines;
-  for (const std::string& line : t.log().Texts())
-    if (line.rfind("door ", 0) == 0) doorLines.push_back(line);
-  EXPECT_EQ(doorLines, (std::vector<std::string>{"door opening", "door closing"}));
+  for (DoorTarget target : {DoorTarget::none, DoorTarget::set, DoorTarget::live}) {
+    SCOPED_TRACE(static_cast<int>(target));
+    GameManager* door = t.Create("DoorController")->AddComponent<GameManager>();
+    std::vector<std::string> events;
+    rr::SceneObject* truck = nullptr;
+    if (target != DoorTarget::none) {
+      truck = t.Create("Truck");
+      PlayerManager* player = truck->AddComponent<PlayerManager>();
+      player->onDoorOpenEvent.AddListener([&] { events.push_back("open"); });
+      player->onDoorCloseEvent.AddListener([&] { events.push_back("close"); });
+      if (target == DoorTarget::set) door->playerManager = player;
+    }
+    t.Step(1);
+    const int before = static_cast<int>(t.log().Texts().size());
+
+    door->OpenCloseDoor();
+    EXPECT_EQ(door->busDoors, 1);
+    door->OpenCloseDoor();
+    EXPECT_EQ(door->busDoors, 0);
+
+    std::vector<std::string> doorLines;
+    const std::vector<std::string> lines = t.log().Texts();
+    for (size_t i = static_cast<size_t>(before); i < lines.size(); ++i)
+      if (lines[i].rfind("door ", 0) == 0) doorLines.push_back(lines[i]);
+    EXPECT_EQ(doorLines, (std::vector<std::string>{"door opening", "door closing"}));
+    const std::vector<std::string> expected =
+        target == DoorTarget::none ? std::vector<std::string>{} : std::vector<std::string>{"open", "close"};
+    EXPECT_EQ(events, expected);
+    if (truck) t.world().Destroy(truck);
+    t.Step(1);
+  }
 }
 
 struct VibrationCase {
