@@ -3,6 +3,7 @@
 // when vibration is chosen.
 #include "LevelRig.hpp"
 
+#include "ads/AdsManager.hpp"
 #include "core/SavedProgress.hpp"
 #include "gameplay/GameManager.hpp"
 #include "gameplay/PlayerManager.hpp"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,28 +153,62 @@ TEST_F(GameManagerTest, TheDoorButtonOpensThenCloses) {
   }
 }
 
+TEST_F(GameManagerTest, TheAdButtonsGoThroughTheAdFacade) {
+  AdsManager* ads = t.Create("Ads")->AddComponent<AdsManager>();
+  rig.Start();
+  const auto since = [&, start = ads->Requests().size()] {
+    return std::vector<std::string>(ads->Requests().begin() + static_cast<std::ptrdiff_t>(start),
+                                    ads->Requests().end());
+  };
+  t.Advance(1.1);  // the MREC is hidden a second after the start
+  EXPECT_EQ(since(), std::vector<std::string>{"hide mrec"});
+
+  PressPause();
+  gm->PauseGame(false);
+  gm->HomeButtonRC_Ad();
+  gm->HomeButtonRC_Ad();  // once per scene
+  gm->RestartButtonRC_Ad();
+  gm->LevelCompleteRC_Ad();
+  gm->GoToMainMenu();
+  gm->GoToMainMenu();  // ignored: no second interstitial
+  EXPECT_EQ(since(), (std::vector<std::string>{"hide mrec", "mrec", "interstitial", "hide mrec", "interstitial",
+                                               "interstitial", "interstitial", "interstitial"}));
+}
+
+TEST_F(GameManagerTest, TheSettingsButtonFreezesAndUnfreezesTime) {
+  rig.Start();
+  gm->SetTimeScale(0);
+  gm->ShowSettingsPanel(false);
+  EXPECT_EQ(rr::Clock::Scale(), 1.0f);
+  gm->ShowSettingsPanel(true);
+  EXPECT_EQ(rr::Clock::Scale(), 0.0f);
+}
+
 struct VibrationCase {
   std::optional<int> value;  // "VibrationValue", or absent
   std::vector<int> expected;
 };
 
-TEST(GameManagerVibrationTest, HomeVibratesOnlyWhenVibrationIsChosen) {
+TEST(GameManagerVibrationTest, HomeAndRetryVibrateOnlyWhenVibrationIsChosen) {
   for (const VibrationCase& c :
-       {VibrationCase{std::nullopt, {}}, VibrationCase{2, {}}, VibrationCase{1, {rr::Vibration::kStandardMs}}}) {
-    SCOPED_TRACE(c.value ? std::to_string(*c.value) : "absent");
-    TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
-    t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
-    t.world().Scenes().SetBuild({{"main", "scenes/main.json"}});
-    rr::Vibration::ClearRecord();
-    if (c.value) SavedProgress::SetInt("VibrationValue", *c.value);
-    GameManager* gm = t.Create("HUDController")->AddComponent<GameManager>();
-    rr::SceneObject* loading = t.Create("Loading");
-    gm->loadingPanel = loading->AddComponent<LoadingManager>();
-    loading->SetActive(false);
-    t.Step(1);
-    gm->GoToMainMenu();
-    EXPECT_EQ(rr::Vibration::Record(), c.expected);
-  }
+       {VibrationCase{std::nullopt, {}}, VibrationCase{2, {}}, VibrationCase{1, {rr::Vibration::kStandardMs}}})
+    for (bool home : {true, false}) {
+      SCOPED_TRACE((c.value ? std::to_string(*c.value) : "absent") + (home ? " home" : " retry"));
+      TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+      t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
+      t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Gameplay" } ] })");
+      t.world().Scenes().SetBuild({{"main", "scenes/main.json"}, {"game", "scenes/game.json"}});
+      rr::Vibration::ClearRecord();
+      if (c.value) SavedProgress::SetInt("VibrationValue", *c.value);
+      GameManager* gm = t.Create("HUDController")->AddComponent<GameManager>();
+      rr::SceneObject* loading = t.Create("Loading");
+      gm->loadingPanel = loading->AddComponent<LoadingManager>();
+      loading->SetActive(false);
+      t.Step(1);
+      if (home) gm->GoToMainMenu();
+      else gm->Retry();
+      EXPECT_EQ(rr::Vibration::Record(), c.expected);
+    }
 }
 
 }  // namespace
