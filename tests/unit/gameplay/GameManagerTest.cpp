@@ -8,6 +8,7 @@
 #include "gameplay/GameManager.hpp"
 #include "gameplay/PlayerManager.hpp"
 #include "platform/engine/audio/AudioSystem.hpp"
+#include "platform/engine/motion/Tweens.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/services/Vibration.hpp"
@@ -182,6 +183,31 @@ TEST_F(GameManagerTest, TheSettingsButtonFreezesAndUnfreezesTime) {
   EXPECT_EQ(rr::Clock::Scale(), 1.0f);
   gm->ShowSettingsPanel(true);
   EXPECT_EQ(rr::Clock::Scale(), 0.0f);
+}
+
+TEST_F(GameManagerTest, QuittingStopsEveryTween) {
+  rig.Start();
+  rr::SceneObject* box = t.Create("Box");
+  rr::Tweens::MoveTo(*box, {10, 0, 0}, 5);
+  t.Advance(1);
+  const float x = box->transform.Position().x;
+  EXPECT_GT(x, 0.0f);
+  t.world().NotifyQuit();
+  t.Advance(5);
+  EXPECT_EQ(rr::Tweens::ActiveCount(), 0);
+  EXPECT_EQ(box->transform.Position().x, x);  // left where it was, not jumped to its end
+}
+
+TEST_F(GameManagerTest, VibrationIsLoggedAndFollowsTheSwitch) {
+  SavedProgress::SetInt("VibrationValue", 1);
+  rig.Start();
+  rr::Vibration::SetEnabled(false);
+  gm->Retry();
+  rr::Vibration::SetEnabled(true);
+  EXPECT_TRUE(rr::Vibration::Record().empty());
+  rr::Vibration::Vibrate(120);
+  EXPECT_EQ(rr::Vibration::Record(), std::vector<int>{120});
+  EXPECT_TRUE(t.log().Contains("Vibrate: 120 ms"));
 }
 
 struct VibrationCase {
