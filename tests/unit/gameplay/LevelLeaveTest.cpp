@@ -129,9 +129,12 @@ TEST(LevelGuardsTest, ADoubleNextClickGoesOnOneLevel) {
     f.rig.lm->currentLevelIndex = 2;
     if (c.withLoadingPanel) f.AddLoadingPanel();
     f.rig.Start();
-    f.rig.lm->NextLevel();
+    // Without a loading panel the next scene may already be in one frame later, the old level
+    // manager gone with the old scene: the second click then has nothing left to reach.
+    const rr::Ref<LevelManager> lm = f.rig.lm;
+    lm->NextLevel();
     if (c.framesBetween > 0) f.t.Step(c.framesBetween);
-    f.rig.lm->NextLevel();
+    if (lm) lm->NextLevel();
     EXPECT_EQ(static_cast<int>(LevelsUiManager::levelNo), 3);
     EXPECT_EQ(GlobalValues::Level(), 8);
     f.t.Advance(8);
