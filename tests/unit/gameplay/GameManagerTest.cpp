@@ -27,23 +27,10 @@ namespace {
 using rr::test::LevelRig;
 using rr::test::TestWorld;
 
-// Notes the name of every scene switched to.
-class SwitchLog : public rr::WorldSystem {
- public:
-  explicit SwitchLog(std::vector<std::string>& out) : out_(out) {}
-  void AfterSceneChange() override { out_.push_back(rr::World::Current().Scenes().ActiveName()); }
-
- private:
-  std::vector<std::string>& out_;
-};
-
 class GameManagerTest : public ::testing::Test {
  protected:
   GameManagerTest() {
-    t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
-    t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Gameplay" } ] })");
-    t.world().Scenes().SetBuild({{"main", "scenes/main.json"}, {"game", "scenes/game.json"}});
-    t.world().AddSystem(std::make_unique<SwitchLog>(switches));
+    rr::test::UseMenuAndGameScenes(t, switches);
     rr::Vibration::ClearRecord();
 
     pause = t.Create("Pause");

@@ -20,24 +20,11 @@ namespace {
 using rr::test::LevelRig;
 using rr::test::TestWorld;
 
-// Notes the name of every scene switched to.
-class SwitchLog : public rr::WorldSystem {
- public:
-  explicit SwitchLog(std::vector<std::string>& out) : out_(out) {}
-  void AfterSceneChange() override { out_.push_back(rr::World::Current().Scenes().ActiveName()); }
-
- private:
-  std::vector<std::string>& out_;
-};
-
 // A gameplay scene whose asset table holds stunt levels 1 to 5.
 class LeaveFixture {
  public:
   LeaveFixture() {
-    t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
-    t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Gameplay" } ] })");
-    t.world().Scenes().SetBuild({{"main", "scenes/main.json"}, {"game", "scenes/game.json"}});
-    t.world().AddSystem(std::make_unique<SwitchLog>(switches));
+    rr::test::UseMenuAndGameScenes(t, switches);
 
     auto table = std::make_shared<AssetDataScriptable>();
     for (int i = 1; i <= 5; ++i) table->assetData.push_back({"stunts_level_" + std::to_string(i), {}, {}, {}});

@@ -6,6 +6,8 @@
 #include "gameplay/LevelManager.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "presentation/TextEffects.hpp"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,23 @@ inline int CountEvents(TestWorld& t, const std::string& name) {
   for (const auto& e : t.AnalyticsEvents())
     if (e.source == "progression" && e.name == name) ++n;
   return n;
+}
+
+// Two stand-in scenes, "main" and "game", in the build, and the name of every scene switched to
+// noted in `switches`: for tests of how a level is left.
+inline void UseMenuAndGameScenes(TestWorld& t, std::vector<std::string>& switches) {
+  class SwitchLog : public WorldSystem {
+   public:
+    explicit SwitchLog(std::vector<std::string>& out) : out_(out) {}
+    void AfterSceneChange() override { out_.push_back(World::Current().Scenes().ActiveName()); }
+
+   private:
+    std::vector<std::string>& out_;
+  };
+  t.WriteAsset("scenes/main.json", R"({ "objects": [ { "name": "Menu" } ] })");
+  t.WriteAsset("scenes/game.json", R"({ "objects": [ { "name": "Gameplay" } ] })");
+  t.world().Scenes().SetBuild({{"main", "scenes/main.json"}, {"game", "scenes/game.json"}});
+  t.world().AddSystem(std::make_unique<SwitchLog>(switches));
 }
 
 }  // namespace rr::test
