@@ -41,6 +41,27 @@ bool ParseArg(const OpInfo& op, const std::string& text, OpArg& out) {
   return false;
 }
 
+// The speed (units per second) at which a smooth track passes keys[k]: from the key before it
+// to the key after it, and at rest at the first and last keys.
+template <class Get>
+Vec3 KeySpeed(const std::vector<const TransformKey*>& keys, size_t k, const Get& get) {
+  if (k == 0 || k + 1 >= keys.size()) return {};
+  const double span = keys[k + 1]->time - keys[k - 1]->time;
+  if (span <= 0) return {};
+  return (get(*keys[k + 1]) - get(*keys[k - 1])) * float(1.0 / span);
+}
+
+// The smooth track's value a share `f` of the way through the segment keys[i - 1] .. keys[i]:
+// the cubic that leaves and reaches the two keys at their speeds.
+template <class Get>
+Vec3 Curve(const std::vector<const TransformKey*>& keys, size_t i, float f, const Get& get) {
+  const float h = float(keys[i]->time - keys[i - 1]->time);
+  const float f2 = f * f, f3 = f2 * f;
+  const Vec3 p0 = get(*keys[i - 1]), p1 = get(*keys[i]);
+  const Vec3 m0 = KeySpeed(keys, i - 1, get) * h, m1 = KeySpeed(keys, i, get) * h;
+  return p0 * (2 * f3 - 3 * f2 + 1) + m0 * (f3 - 2 * f2 + f) + p1 * (3 * f2 - 2 * f3) + m1 * (f3 - f2);
+}
+
 }  // namespace
 
 void TimeRange::Reflect(RecordBuilder<TimeRange>& r) {
@@ -60,6 +81,7 @@ void TransformTrack::Reflect(RecordBuilder<TransformTrack>& r) {
       .Field("position", &TransformTrack::position)
       .Field("rotation", &TransformTrack::rotation)
       .Field("scale", &TransformTrack::scale)
+      .Field("smooth", &TransformTrack::smooth)
       .Field("keys", &TransformTrack::keys);
 }
 void SignalKey::Reflect(RecordBuilder<SignalKey>& r) {
@@ -104,23 +126,33 @@ void TimelineAsset::Pose(const Resolver& resolve, double time) const {
     for (const auto& k : t.keys) keys.push_back(&k);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const TransformKey* a, const TransformKey* b) { return a->time < b->time; });
-    const TransformKey* a = keys.front();
-    const TransformKey* b = keys.front();
-    float f = 0;
-    if (time >= keys.back()->time) a = b = keys.back();
-    else if (time > keys.front()->time) {
-      for (size_t i = 1; i < keys.size(); ++i)
-        if (time < keys[i]->time) {
-          a = keys[i - 1];
-          b = keys[i];
-          f = float((time - a->time) / (b->time - a->time));
-          break;
-        }
-    }
+    // The segment keys[i - 1] .. keys[i] that holds `time` (i = 0: before the first key or at
+    // it; i = size: at or past the last).
+    size_t i = 0;
+    if (time >= keys.back()->time) i = keys.size();
+    else if (time > keys.front()->time)
+      while (i < keys.size() && time >= keys[i]->time) ++i;
     Transform& tr = o->transform;
-    if (t.position) tr.SetLocalPosition(Lerp(a->position, b->position, f));
-    if (t.rotation) tr.SetLocalRotation(Slerp(Quat::Euler(a->euler), Quat::Euler(b->euler), f));
-    if (t.scale) tr.SetLocalScale(Lerp(a->scale, b->scale, f));
+    if (i == 0 || i == keys.size()) {
+      const TransformKey* k = i == 0 ? keys.front() : keys.back();
+      if (t.position) tr.SetLocalPosition(k->position);
+      if (t.rotation) tr.SetLocalRotation(Quat::Euler(k->euler));
+      if (t.scale) tr.SetLocalScale(k->scale);
+      continue;
+    }
+    const TransformKey* a = keys[i - 1];
+    const TransformKey* b = keys[i];
+    const float f = float((time - a->time) / (b->time - a->time));
+    if (!t.smooth) {
+      if (t.position) tr.SetLocalPosition(Lerp(a->position, b->position, f));
+      if (t.rotation) tr.SetLocalRotation(Slerp(Quat::Euler(a->euler), Quat::Euler(b->euler), f));
+      if (t.scale) tr.SetLocalScale(Lerp(a->scale, b->scale, f));
+      continue;
+    }
+    auto curve = [&](Vec3 TransformKey::*v) { return Curve(keys, i, f, [v](const TransformKey& k) { return k.*v; }); };
+    if (t.position) tr.SetLocalPosition(curve(&TransformKey::position));
+    if (t.rotation) tr.SetLocalRotation(Quat::Euler(curve(&TransformKey::euler)));
+    if (t.scale) tr.SetLocalScale(curve(&TransformKey::scale));
   }
 }
 

@@ -13,9 +13,13 @@
 // ("" is the player's object itself). An activation track shows its target inside its clips
 // (start inclusive, end exclusive) and hides it outside them. A transform track sets the local
 // position, rotation and scale it has keys for, straight between keys, and holds the first and
-// last key outside them. A signal calls the named operation of the target's component of the
-// given type; `arg` is the operation's argument written as text ("true", "3", "0.5", "Hello").
-// The duration is `duration`, or the time of the last clip end or key when it is 0.
+// last key outside them. A `smooth` track (camera moves) curves through its keys instead: each
+// inner key is passed at the speed that runs from the key before it to the key after it (a
+// Catmull-Rom curve over the key times), and the first and last keys are left and reached at
+// rest, so the move eases in and out. Its rotation curves through the keys' euler angles as
+// written, so a turn past 180 degrees is written on (170 then 190, not 170 then -170). A signal calls the named
+// operation of the target's component of the given type; `arg` is the operation's argument written as text ("true",
+// "3", "0.5", "Hello"). The duration is `duration`, or the time of the last clip end or key when it is 0.
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
@@ -53,6 +57,7 @@ struct TransformTrack {
   bool position = true;
   bool rotation = false;
   bool scale = false;
+  bool smooth = false;
   std::vector<TransformKey> keys;
   static void Reflect(RecordBuilder<TransformTrack>& r);
 };

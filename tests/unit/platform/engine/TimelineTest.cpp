@@ -120,6 +120,55 @@ TEST_F(TimelineTest, LoopingFiresTheSignalsEveryRound) {
   EXPECT_NEAR(player->Time(), 0.5, 1e-9);
 }
 
+// A smooth track passes through every key, leaves the first and reaches the last at rest
+// (eased), passes an inner key at the speed from its neighbour before to its neighbour after,
+// and curves its rotation through the euler angles as written (past 180 degrees). A straight
+// track between the same keys is a straight line at even speed.
+TEST_F(TimelineTest, SmoothTracksCurveThroughTheirKeysAndEaseAtTheEnds) {
+  t.WriteAsset("data/fly.json", R"({ "type": "TimelineAsset", "fields": { "transforms": [
+      { "target": "", "rotation": true, "smooth": true, "keys": [
+          { "time": 0, "position": [0, 0, 0], "euler": [0, 0, 0] },
+          { "time": 1, "position": [10, 0, 0], "euler": [0, 90, 0] },
+          { "time": 3, "position": [10, 0, 20], "euler": [0, 270, 0] } ] },
+      { "target": "Straight", "keys": [ { "time": 0, "position": [0, 0, 0] }, { "time": 1, "position": [10, 0, 0] } ] } ] } })");
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Cam", "components": [
+      { "type": "TimelinePlayer", "fields": { "timeline": { "asset": "data/fly.json" } } } ],
+      "children": [ { "name": "Straight" } ] } ] })"));
+  SceneObject* cam = t.Find("Cam");
+  auto* fly = cam->GetComponent<TimelinePlayer>();
+  auto at = [&](double time) {
+    fly->Stop();
+    fly->Play();
+    if (time > 0) t.Advance(time);
+    return cam->transform.LocalPosition();
+  };
+  // Through every key.
+  EXPECT_EQ(at(0), (Vec3{0, 0, 0}));
+  Vec3 k1 = at(1);
+  EXPECT_NEAR(k1.x, 10, 1e-4);
+  EXPECT_NEAR(k1.z, 0, 1e-4);
+  // Eased out of the first key: after a tenth of the first second it has gone less than a
+  // tenth of the way, while the straight track has gone exactly a tenth.
+  Vec3 early = at(0.1);
+  EXPECT_GT(early.x, 0);
+  EXPECT_LT(early.x, 0.5f);
+  EXPECT_NEAR(t.Find("Cam/Straight")->transform.LocalPosition().x, 1, 1e-4);
+  // At the inner key it moves at (key after - key before) / 3 s = (10, 0, 20) / 3 per second,
+  // so it is already heading on towards +z, not stopping.
+  Vec3 a = at(0.98), b = at(1.02);
+  Vec3 speed = (b - a) * (1 / 0.04f);
+  EXPECT_NEAR(speed.x, 10.0f / 3, 0.2f);
+  EXPECT_NEAR(speed.z, 20.0f / 3, 0.2f);
+  // Reaches the last key at rest.
+  Vec3 late = at(2.98), last = at(3);
+  EXPECT_NEAR(last.z, 20, 1e-4);
+  EXPECT_LT(Length(last - late), 0.05f);
+  // The rotation turns on through 180 degrees: half-way between 90 and 270 it faces -z.
+  at(2);
+  Vec3 forward = cam->transform.Forward();
+  EXPECT_LT(forward.z, -0.85f);
+}
+
 TEST_F(TimelineTest, UnknownOperationsAreDataErrors) {
   t.WriteAsset("data/bad.json", R"({ "type": "TimelineAsset", "fields": { "signals": [
       { "type": "Counter", "keys": [ { "time": 1, "call": "Jump" }, { "time": 1, "call": "Add", "arg": "many" } ] },
