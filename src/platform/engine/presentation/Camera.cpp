@@ -9,13 +9,13 @@ namespace rr {
 
 Camera* Camera::Main() {
   if (!World::CurrentOrNull()) return nullptr;
-  Camera* first = nullptr;
+  Camera* best = nullptr;
   for (Camera* c : LiveList<Camera>::Items()) {
     if (!c->IsActiveAndEnabled()) continue;
-    if (c->isMain) return c;
-    if (!first) first = c;
+    if (!best || c->priority > best->priority || (c->priority == best->priority && c->isMain && !best->isMain))
+      best = c;
   }
-  return first;
+  return best;
 }
 
 Vec3 Camera::ToScreen(Vec3 world) const {
@@ -34,6 +34,7 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
       .Field("isMain", &Camera::isMain)
+      .Field("priority", &Camera::priority)
       .Field("background", &Camera::background);
 }
 

@@ -1,11 +1,14 @@
-// A camera: where the scene is seen from (its object's pose) and how wide. The main camera is
-// the enabled camera marked `isMain` (or else the first enabled one) that the renderer draws.
+// A camera: where the scene is seen from (its object's pose) and how wide. The main camera, the
+// one the renderer draws, is the enabled camera of the highest `priority`; among cameras of
+// that priority, the first one marked `isMain`, or else the first one. A camera that must take
+// over for a while (a cutscene's, over the follow camera) has a higher priority and is switched
+// on only meanwhile.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
+#include "platform/engine/core/LiveList.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
-#include "platform/engine/core/LiveList.hpp"
 
 namespace rr {
 
@@ -15,6 +18,7 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000;
   bool isMain = true;
+  int priority = 0;
   Color background{0.45f, 0.62f, 0.85f, 1};
 
   // The camera the game is seen through, or null.

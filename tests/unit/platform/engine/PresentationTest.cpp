@@ -138,6 +138,35 @@ TEST_F(PresentationTest, CameraProjectsOntoTheScreen) {
   EXPECT_LT(cam->ToScreen({0, 0, -20}).z, 0);
 }
 
+// The main camera: the highest priority among enabled cameras, then `isMain`, then the first.
+// A cutscene camera of a higher priority takes over while it is on and hands back when off.
+TEST_F(PresentationTest, TheMainCameraIsTheEnabledOneOfTheHighestPriority) {
+  auto* follow = t.Create("Follow")->AddComponent<Camera>();
+  auto* extra = t.Create("Extra")->AddComponent<Camera>();
+  extra->isMain = false;
+  EXPECT_EQ(Camera::Main(), follow);
+  follow->isMain = false;
+  EXPECT_EQ(Camera::Main(), follow);  // none marked: the first
+  extra->isMain = true;
+  EXPECT_EQ(Camera::Main(), extra);
+  SceneObject* cut = t.Create("Cutscene");
+  auto* cutCam = cut->AddComponent<Camera>();
+  cutCam->priority = 10;
+  cutCam->isMain = false;
+  EXPECT_EQ(Camera::Main(), cutCam);
+  cut->SetActive(false);
+  EXPECT_EQ(Camera::Main(), extra);
+  cut->SetActive(true);
+  EXPECT_EQ(Camera::Main(), cutCam);
+  extra->priority = 20;
+  EXPECT_EQ(Camera::Main(), extra);
+  extra->Owner().SetActive(false);
+  cut->SetActive(false);
+  EXPECT_EQ(Camera::Main(), follow);
+  follow->Owner().SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
 TEST_F(PresentationTest, AnimatorLoopsWhileEnabledAndMinimapFollowsItsPlayer) {
   t.WriteAsset("anim/bob.json", R"({ "type": "TimelineAsset", "fields": { "duration": 1,
       "transforms": [ { "target": "", "keys": [ { "time": 0, "position": [0, 0, 0] }, { "time": 1, "position": [0, 2, 0] } ] } ] } })");
