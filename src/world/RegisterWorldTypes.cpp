@@ -3,11 +3,21 @@
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "world/DestructionEffect.hpp"
 #include "world/ExplostionEffects.hpp"
+#include "world/PedestrianManager.hpp"
+#include "world/PedestrianTrigger.hpp"
 #include "world/VehicleOpponentManager.hpp"
+#include "world/WaypointFollower.hpp"
+#include "world/WaypointLoop.hpp"
+#include "world/WaypointManager.hpp"
 
 void RegisterWorldTypes() {
   auto& r = rr::TypeRegistry::Instance();
   r.Add<VehicleOpponentManager>("VehicleOpponentManager");
   r.Add<DestructionEffect>("DestructionEffect");
   r.Add<ExplostionEffects>("ExplostionEffects");
+  r.Add<WaypointManager>("WaypointManager");
+  r.Add<WaypointFollower>("WaypointFollower");
+  r.Add<WaypointLoop>("WaypointLoop");
+  r.Add<PedestrianManager>("PedestrianManager");
+  r.Add<PedestrianTrigger>("PedestrianTrigger");
 }

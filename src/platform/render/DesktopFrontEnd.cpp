@@ -1,5 +1,6 @@
 #include "platform/render/DesktopFrontEnd.hpp"
 
+#include "platform/engine/core/DevTools.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/Screen.hpp"
@@ -97,6 +98,7 @@ void DesktopFrontEnd::SetPauseWhenUnfocused(bool on) {
 
 void DesktopFrontEnd::ToggleInspector() {
   inspector_->Toggle();
+  DevTools::SetInspectorOpen(inspector_->IsOpen());
   Log::Info("Inspector {}", inspector_->IsOpen() ? "open" : "closed");
 }
 
