@@ -8,6 +8,7 @@
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/GameManager.hpp"
 #include "gameplay/HealthUp.hpp"
+#include "gameplay/HudManager.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelData_Scriptable.hpp"
 #include "gameplay/LevelManager.hpp"
@@ -21,6 +22,7 @@
 #include "gameplay/PlayerManager.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
+#include "gameplay/TimeManager.hpp"
 #include "gameplay/TriggerDM.hpp"
 #include "gameplay/TriggerManager.hpp"
 
@@ -49,4 +51,6 @@ void RegisterGameplayTypes() {
   r.Add<PlayerManager>("PlayerManager");
   r.Add<Player>("Player");
   r.Add<GameManager>("GameManager");
+  r.Add<TimeManager>("TimeManager");
+  r.Add<HudManager>("HudManager");
 }
