@@ -6,6 +6,8 @@
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <cstdint>
+
 namespace rr {
 
 class StepWorld : public btDiscreteDynamicsWorld {
@@ -22,9 +24,22 @@ class StepWorld : public btDiscreteDynamicsWorld {
 
   void FixedStep(btScalar dt, int substeps, Hooks* hooks);
 
+  // Counts the internal substeps taken so far: what was found in one substep is still true
+  // within it.
+  uint64_t SubstepSerial() const { return substepSerial_; }
+
   // The actions (vehicles) in the world, in the order they were added.
   int ActionCount() const { return m_actions.size(); }
   btActionInterface* Action(int i) const { return m_actions[i]; }
+
+ protected:
+  void internalSingleStepSimulation(btScalar timeStep) override {
+    ++substepSerial_;
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+  }
+
+ private:
+  uint64_t substepSerial_ = 0;
 };
 
 }  // namespace rr

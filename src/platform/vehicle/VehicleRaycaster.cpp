@@ -1,21 +1,96 @@
 #include "platform/vehicle/VehicleRaycaster.hpp"
 
+#include "platform/physics/StepWorld.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
+#include <algorithm>
 
 namespace rr {
 
-void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-  struct Callback : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
-    const btCollisionObject* chassis = nullptr;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (o == chassis || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-      return ClosestRayResultCallback::needsCollision(proxy);
+namespace {
+
+struct Callback : btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  const btCollisionObject* chassis = nullptr;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == chassis || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+};
+
+bool Inside(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+  return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() && p.z() <= hi.z();
+}
+
+// The segment from `from` to `to` meets the box (slab test).
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+  btScalar t0 = 0, t1 = 1;
+  const btVector3 d = to - from;
+  for (int a = 0; a < 3; ++a) {
+    if (btFabs(d[a]) < SIMD_EPSILON) {
+      if (from[a] < lo[a] || from[a] > hi[a]) return false;
+      continue;
     }
-  } cb(from, to);
+    btScalar inv = 1 / d[a];
+    btScalar n = (lo[a] - from[a]) * inv, f = (hi[a] - from[a]) * inv;
+    if (n > f) std::swap(n, f);
+    t0 = std::max(t0, n);
+    t1 = std::min(t1, f);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void VehicleRaycaster::Refresh(const btVector3& from, const btVector3& to) {
+  substep_ = world_.SubstepSerial();
+  candidates_.clear();
+  // The chassis as it stands now, grown by a ray's length and a margin on every side: the wheels
+  // hang from the chassis, so their rays lie in it.
+  btVector3 lo, hi;
+  chassis_->getCollisionShape()->getAabb(chassis_->getWorldTransform(), lo, hi);
+  const btScalar grow = (to - from).length() + btScalar(0.5);
+  boxMin_ = lo - btVector3(grow, grow, grow);
+  boxMax_ = hi + btVector3(grow, grow, grow);
+  struct Collect : btBroadphaseAabbCallback {
+    const Callback* filter = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (filter->needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+  } collect;
+  Callback filter(from, to);
+  filter.chassis = chassis_;
+  collect.filter = &filter;
+  collect.out = &candidates_;
+  world_.getBroadphase()->aabbTest(boxMin_, boxMax_, collect);
+}
+
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  Callback cb(from, to);
   cb.chassis = chassis_;
-  world_.rayTest(from, to, cb);
+  if (world_.SubstepSerial() != substep_) Refresh(from, to);
+  if (Inside(from, boxMin_, boxMax_) && Inside(to, boxMin_, boxMax_)) {
+    // Whatever the ray's box meets lies in the candidate box, so the candidates hold it.
+    const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
+    for (const btCollisionObject* o : candidates_) {
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (!proxy || !SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+      btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                      o->getWorldTransform(), cb);
+      if (cb.m_closestHitFraction == 0) break;
+    }
+  } else {
+    ++worldQueries_;
+    world_.rayTest(from, to, cb);
+  }
   if (!cb.hasHit()) return nullptr;
   result.m_hitPointInWorld = cb.m_hitPointWorld;
   result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
