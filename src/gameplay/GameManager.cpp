@@ -9,6 +9,7 @@
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/TweenSystem.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/services/Vibration.hpp"
 #include "presentation/LoadingManager.hpp"
@@ -107,13 +108,16 @@ void GameManager::GoToMainMenu() {
 }
 
 void GameManager::Retry() {
+  // The scene being played again: the stunt scene, or free roam's own.
+  const std::string& active = rr::World::Current().Scenes().ActiveName();
+  const std::string scene = active.empty() ? std::string("game") : active;
   if (leaving_) {
-    Leave("game", "Retry");
+    Leave(scene, "Retry");
     return;
   }
   rr::AudioSystem::SetPaused(false);
   rr::Clock::SetScale(1);
-  if (!Leave("game", "Retry")) return;
+  if (!Leave(scene, "Retry")) return;
   if (AdsManager::Instance) AdsManager::Instance->ShowInterstitialWithFallback_WithLoading();
   VibratePhone();
 }

@@ -95,7 +95,8 @@ void Level::SetLevelCompleted() {
 }
 
 void Level::SetLevelFail() {
-  if (levelManager) levelManager->ShowLevelFailPanel();
+  // The courses' fail zones call this when the truck drops off.
+  if (levelManager) levelManager->FailLevel(LevelFailReason::FellOff);
 }
 
 void Level::FOVTransition() {

@@ -13,6 +13,7 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/SFXManager.hpp"
+#include "core/SaturatingAdd.hpp"
 #include "core/SavedProgress.hpp"
 #include "core/TextFormat.hpp"
 #include "gameplay/AssetManager.hpp"
@@ -207,7 +208,7 @@ void LevelManager::CheckTime() {
     }
     if (timer <= 0 && !is_failed) {
       StopSfx("alert2");
-      ShowLevelFailPanel();
+      FailLevel(LevelFailReason::TimeUp);
       StopCrowd();
       is_failed = true;
     }
@@ -309,12 +310,35 @@ void LevelManager::loadComplete() {
   count(coinTxt, 500, 2.0f, [this, count, showButtons] {
     if (CoinsCount) CoinsCount->Play();
     const int r = rr::Random::Range(300, 600);
-    count(timeTxt, r, 2.0f, [this, count, showButtons, r] { count(totalTxt, r + 500, 3.0f, showButtons); });
+    count(timeTxt, r, 2.0f, [this, count, showButtons, r] {
+      // The score is a show; the line after it counts the coins the win really paid.
+      count(totalTxt, r + 500, 3.0f, [this, count, showButtons] {
+        if (coinsPaidTxt && CoinsCount) CoinsCount->Play();
+        count(coinsPaidTxt, SaturatingAdd(reward, bonus), 1.0f, showButtons);
+      });
+    });
   });
   rr::Log::Info("complete");
 }
 
 // --- Level fail ---
+
+namespace {
+std::string FailReasonLine(LevelFailReason why) {
+  switch (why) {
+    case LevelFailReason::TimeUp: return "Time's up! The clock ran out before the tasks were done.";
+    case LevelFailReason::FellOff: return "You fell off the course.";
+    case LevelFailReason::Wrecked: return "Your truck is wrecked.";
+    case LevelFailReason::Unknown: break;
+  }
+  return "";
+}
+}  // namespace
+
+void LevelManager::FailLevel(LevelFailReason why) {
+  if (!failPanelShown_) failReason = why;
+  ShowLevelFailPanel();
+}
 
 void LevelManager::ShowLevelFailPanel() {
   // A fall can reach the fail zone with several colliders at once, and the clock or the
@@ -340,6 +364,10 @@ void LevelManager::ShowLevelFailPanel() {
   effect(levelFailRewardText, reward);
   effect(levelFailBonusRewardText, bonus);
   effect(levelFailTotalRewardText, reward + bonus);
+  if (levelFailReasonText) {
+    levelFailReasonText->text = FailReasonLine(failReason);
+    levelFailReasonText->Owner().SetActive(failReason != LevelFailReason::Unknown);
+  }
   StopSfx("alert");
   StopSfx("alert2");
   if (AdsManager::Instance && InternetCheck::NetworkAvailable() && firstTimefale)
@@ -557,6 +585,8 @@ void LevelManager::Reflect(rr::TypeBuilder<LevelManager>& t) {
       .Field("timeTxt", &LevelManager::timeTxt)
       .Field("totalTxt", &LevelManager::totalTxt)
       .Field("completePanel_Btn", &LevelManager::completePanel_Btn)
+      .Field("coinsPaidTxt", &LevelManager::coinsPaidTxt)
+      .Field("levelFailReasonText", &LevelManager::levelFailReasonText)
       .Field("firstTimefale", &LevelManager::firstTimefale)
       .Field("firstTimes", &LevelManager::firstTimes)
       .Field("firstTimey", &LevelManager::firstTimey)

@@ -127,6 +127,11 @@ class LevelManager : public LevelHost {
   rr::Ref<rr::Text> timeTxt;
   rr::Ref<rr::Text> totalTxt;
   rr::Ref<rr::SceneObject> completePanel_Btn;
+  // The coins the win actually pays (reward + bonus), counted up after the score counters.
+  rr::Ref<rr::Text> coinsPaidTxt;
+  // The fail panel's line saying why the run failed.
+  rr::Ref<rr::Text> levelFailReasonText;
+  LevelFailReason failReason = LevelFailReason::Unknown;
   bool firstTimefale = true;
   rr::RoutineId resetRoutine;
   bool firstTimes = true;
@@ -148,7 +153,9 @@ class LevelManager : public LevelHost {
   void ShowLevelCompletePanel();
   void OnLevelCompleted();
   // Once per run: later calls do nothing.
-  void ShowLevelFailPanel() override;
+  void ShowLevelFailPanel();
+  // The same, with the reason the fail panel gives (the first reason of the run counts).
+  void FailLevel(LevelFailReason why) override;
   void AddCoin(int _int);
 
   // --- End panels ---

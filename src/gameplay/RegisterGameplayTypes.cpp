@@ -8,6 +8,7 @@
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/GameManager.hpp"
 #include "gameplay/HealthUp.hpp"
+#include "gameplay/HudManager.hpp"
 #include "gameplay/Level.hpp"
 #include "gameplay/LevelData_Scriptable.hpp"
 #include "gameplay/LevelManager.hpp"
@@ -51,4 +52,5 @@ void RegisterGameplayTypes() {
   r.Add<Player>("Player");
   r.Add<GameManager>("GameManager");
   r.Add<TimeManager>("TimeManager");
+  r.Add<HudManager>("HudManager");
 }

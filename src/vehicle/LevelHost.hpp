@@ -18,6 +18,9 @@ class UiParticleEmitter;
 
 class VehiclePlayer;
 
+// Why a run failed, for the fail panel.
+enum class LevelFailReason { Unknown, TimeUp, FellOff, Wrecked };
+
 class LevelHost : public rr::Component {
  public:
   static inline rr::Ref<LevelHost> instance;
@@ -37,8 +40,8 @@ class LevelHost : public rr::Component {
   virtual void BoostVehicle(float force) = 0;
   virtual void Nos() = 0;
   virtual void Rotate360Vehicle(float force) = 0;
-  // The truck's death fails the level.
-  virtual void ShowLevelFailPanel() = 0;
+  // Fails the level, saying why on the fail panel (the truck's death: Wrecked).
+  virtual void FailLevel(LevelFailReason why) = 0;
 
   // No fields or operations of its own: the implementation lists them.
   static void Reflect(rr::TypeBuilder<LevelHost>& t);

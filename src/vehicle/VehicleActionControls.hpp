@@ -22,6 +22,15 @@ class VehicleActionControls : public rr::Component {
   float spinBoostForce = 100;
 
   void Update() override;
+  // The same actions for the on-screen buttons.
+  void Boost();
+  void Nos();
+  void Spin();
+  void ResetTruck();
 
   static void Reflect(rr::TypeBuilder<VehicleActionControls>& t);
+
+ private:
+  // The level whose truck takes the actions now, or null.
+  LevelHost* Level() const;
 };

@@ -9,6 +9,8 @@
 #include "platform/physics/RigidBody.hpp"
 #include "vehicle/LevelHost.hpp"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kBoostCameraFOV = 60;  // the follow camera's target during a boost
@@ -183,11 +185,19 @@ rr::Routine VehicleBoosterEffect::NosRoutine() {
   if (burn.controller) burn.controller->maxEngineTorque = burn.stored;
   burn.burning = false;
   isNOSActive = false;
+  cooldownStartedAt_ = rr::Clock::GameTime();
   rr::Log::Info("NOS Deactivated. Cooldown started.");
 
   co_await rr::Wait(cooldownTime);
   isOnCooldown = false;
   rr::Log::Info("NOS is ready to use again.");
+}
+
+float VehicleBoosterEffect::NosReadiness() const {
+  if (!isOnCooldown) return 1;
+  if (isNOSActive || cooldownStartedAt_ < 0 || cooldownTime <= 0) return 0;
+  const double part = (rr::Clock::GameTime() - cooldownStartedAt_) / cooldownTime;
+  return static_cast<float>(std::clamp(part, 0.0, 1.0));
 }
 
 void VehicleBoosterEffect::Reflect(rr::TypeBuilder<VehicleBoosterEffect>& t) {

@@ -71,6 +71,8 @@ class VehicleBoosterEffect : public rr::Component {
   void TriggerFOVChange();
   rr::Routine SmoothFOVChange(float newFOV, float duration);
   void Nos();
+  // How ready the NOS is for the HUD: 1 ready, 0 while it burns, rising through the cooldown.
+  float NosReadiness() const;
 
   static void Reflect(rr::TypeBuilder<VehicleBoosterEffect>& t);
 
@@ -83,4 +85,5 @@ class VehicleBoosterEffect : public rr::Component {
   void StopBoostEffects();
 
   bool startValuesTaken_ = false;
+  double cooldownStartedAt_ = -1;  // game time the present cooldown began
 };

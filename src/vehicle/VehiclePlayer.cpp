@@ -102,7 +102,7 @@ void VehiclePlayer::Nos() {
 }
 
 void VehiclePlayer::OnPlayerDeath() {
-  if (LevelHost::instance) LevelHost::instance->ShowLevelFailPanel();
+  if (LevelHost::instance) LevelHost::instance->FailLevel(LevelFailReason::Wrecked);
   if (AudioManager::instance) AudioManager::instance->StopAllCrowdSounds();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/core/World.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rr {
 
@@ -58,6 +59,7 @@ void InputState::BeginFrame() {
     switch (c.kind) {
       case Kind::Control:
         if (c.down) {
+          lastDevice_ = c.control.starts_with("Pad") ? InputDevice::Controller : InputDevice::KeyboardMouse;
           if (held_.insert(c.control).second) pressed_.insert(c.control);
           if (IsMouseButton(c.control)) pressPositions_[c.control] = mouse_;
         } else if (held_.erase(c.control)) {
@@ -67,6 +69,7 @@ void InputState::BeginFrame() {
       case Kind::MouseMove: mouse_ = c.position; break;
       case Kind::Scroll: scroll_ += c.value; break;
       case Kind::TouchBegin: {
+        lastDevice_ = InputDevice::Touch;
         Touch t{c.id, c.position, {}, c.position, TouchPhase::Began};
         if (Touch* old = FindTouch(c.id)) *old = t;
         else {
@@ -90,7 +93,10 @@ void InputState::BeginFrame() {
           else t->phase = c.kind == Kind::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
         }
         break;
-      case Kind::Axis: axes_[c.control] = c.value; break;
+      case Kind::Axis:
+        axes_[c.control] = c.value;
+        if (std::abs(c.value) > 0.5f) lastDevice_ = InputDevice::Controller;
+        break;
     }
     if (deferRest) break;
   }
@@ -215,5 +221,6 @@ float Input::Scroll() { return World::Current().Input().Scroll(); }
 std::vector<Touch> Input::Touches() { return World::Current().Input().Touches(); }
 int Input::TouchCount() { return static_cast<int>(World::Current().Input().Touches().size()); }
 float Input::Axis(std::string_view a) { return World::Current().Input().Axis(a); }
+InputDevice Input::LastDevice() { return World::Current().Input().LastDevice(); }
 
 }  // namespace rr

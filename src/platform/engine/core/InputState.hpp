@@ -28,6 +28,9 @@ namespace rr {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// What the player used last: on-screen touch controls show only for touch players.
+enum class InputDevice { KeyboardMouse, Touch, Controller };
+
 struct Touch {
   int id = 0;
   Vec2 position;
@@ -84,6 +87,10 @@ class InputState {
   void RemoveController(int slot);
   const std::map<int, std::string>& Controllers() const { return controllers_; }
 
+  // The device of the last press, touch or stick movement handled (keyboard and mouse until
+  // something else is used). Controls named "Pad..." are the controller's.
+  InputDevice LastDevice() const { return lastDevice_; }
+
  private:
   bool RawHeld(std::string_view c) const { return held_.count(std::string(c)) > 0; }
   enum class Kind { Control, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd, TouchCancel, Axis };
@@ -113,6 +120,7 @@ class InputState {
   };
   std::multimap<std::string, AxisKeys, std::less<>> axisKeys_;
   std::map<int, std::string> controllers_;
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
 };
 
 // The current world's input, for game code.
@@ -127,6 +135,7 @@ class Input {
   static std::vector<Touch> Touches();
   static int TouchCount();
   static float Axis(std::string_view axis);
+  static InputDevice LastDevice();
 };
 
 }  // namespace rr

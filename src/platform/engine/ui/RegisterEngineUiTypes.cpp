@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/HoldButton.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/ColumnLayout.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
@@ -30,6 +31,7 @@ void RegisterEngineUiTypes() {
   r.Add<Text>("Text");
   r.Add<Selectable>("Selectable");
   r.Add<Button>("Button");
+  r.Add<HoldButton>("HoldButton");
   r.Add<Slider>("Slider");
   r.Add<Dropdown>("Dropdown");
   r.Add<TextField>("TextField");
