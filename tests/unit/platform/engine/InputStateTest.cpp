@@ -100,5 +100,33 @@ TEST(InputStateTest, AxesFromKeysAnalogValuesAndTheWheel) {
   EXPECT_EQ(in.Controllers().at(1), "Pad");
 }
 
+// The HUD shows its on-screen pedals only to touch players, so the last device must follow
+// what was really used: a light stick drift or a mouse-emulated touch does not count.
+TEST(InputStateTest, TheLastDeviceFollowsWhatWasUsed) {
+  struct Step {
+    const char* what;
+    void (*act)(InputState&);
+    InputDevice then;
+  };
+  const Step steps[] = {
+      {"nothing yet", [](InputState&) {}, InputDevice::KeyboardMouse},
+      {"a finger", [](InputState& in) { in.QueueTouchBegin(3, {5, 5}); }, InputDevice::Touch},
+      {"its lift", [](InputState& in) { in.QueueTouchEnd(3); }, InputDevice::Touch},
+      {"a pad button", [](InputState& in) { in.QueuePress("PadA"); }, InputDevice::Controller},
+      {"a key", [](InputState& in) { in.QueuePress("W"); }, InputDevice::KeyboardMouse},
+      {"stick drift", [](InputState& in) { in.QueueAxis("PadLeftX", 0.2f); }, InputDevice::KeyboardMouse},
+      {"a stick push", [](InputState& in) { in.QueueAxis("PadLeftX", -0.9f); }, InputDevice::Controller},
+      {"a mouse click", [](InputState& in) { in.QueuePress("MouseLeft"); }, InputDevice::KeyboardMouse},
+      {"a key release", [](InputState& in) { in.QueueRelease("W"); }, InputDevice::KeyboardMouse},
+  };
+  InputState in;
+  for (const Step& s : steps) {
+    s.act(in);
+    in.BeginFrame();
+    in.BeginFrame();
+    EXPECT_EQ(in.LastDevice(), s.then) << s.what;
+  }
+}
+
 }  // namespace
 }  // namespace rr::test
