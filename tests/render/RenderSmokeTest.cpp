@@ -11,7 +11,8 @@
 //   RR_SMOKE_LABEL  path of a label to check; empty: the test adds a clock label of its own
 //   RR_SMOKE_LEVEL  the selected level number (as rigrun's --level), when set
 //   RR_SMOKE_PREFS  saved values before the scene loads, "KEY=KIND:VALUE" separated by ";"
-//   RR_SMOKE_CLICK  path of a button clicked once the scene has loaded (an objectives panel's)
+//   RR_SMOKE_CLICK  path of a button clicked 1 s after it shows (an objectives panel's, which
+//                   shows once the level's intro has played)
 //   RR_SMOKE_SHOW   paths of objects switched on before the run, separated by ";" (a clock box
 //                   that a level without a time limit keeps hidden)
 //   RR_SMOKE_OUT    folder to keep the pictures in (a temporary one otherwise)
@@ -146,6 +147,10 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
   if (int level = std::atoi(Param("RR_SMOKE_LEVEL", "0").c_str()); level > 0) LevelsUiManager::levelNo = level;
   ASSERT_TRUE(t.world().Scenes().LoadNow(scene)) << scene;
   if (std::string click = Param("RR_SMOKE_CLICK", ""); !click.empty()) {
+    for (int i = 0; i < 300; ++i) {
+      if (SceneObject* o = t.Find(click); o && o->ActiveInHierarchy()) break;
+      t.Advance(0.1);
+    }
     t.Advance(1.0);
     ASSERT_TRUE(t.Click(click, &why)) << click << ": " << why;
   }

@@ -158,6 +158,22 @@ TEST(GameSceneTest, WhatTheReferencesLeadToIsThere) {
   EXPECT_TRUE(lm.TruckRb);
   EXPECT_NEAR(lm.currentPlayer->transform.Position().z, 0, 1e-4);
   EXPECT_LT(lm.currentPlayer->transform.Forward().z, -0.999f);
+
+  // The level's intro flyover plays first: its camera outranks the follow camera, the truck
+  // stays off, the skip button shows; its end (within 8 s, its slow motion included) shows the
+  // objectives and hands the view back to the follow camera.
+  rr::SceneObject* intro = t.Find(ContentPath(1) + "/Cutscene/Timeline");
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->ActiveSelf());
+  EXPECT_EQ(rr::Camera::Main(), intro->FindChild("Camera")->GetComponent<rr::Camera>());
+  EXPECT_TRUE(lm.SkipCutscene->Owner().ActiveSelf());
+  EXPECT_FALSE(lm.objectivesPanel->ActiveSelf());
+  t.Advance(8);
+  EXPECT_FALSE(intro->ActiveSelf());
+  EXPECT_FALSE(lm.SkipCutscene->Owner().ActiveSelf());
+  EXPECT_TRUE(lm.objectivesPanel->ActiveSelf());
+  EXPECT_FALSE(lm.currentPlayer->ActiveSelf());
+  EXPECT_EQ(rr::Camera::Main(), lm.vehicleCamera->DrivenCamera());
   ASSERT_EQ(list.tasksUi.size(), 2u);
   for (const auto& row : list.tasksUi) {
     EXPECT_TRUE(row.taskStatusImage);
@@ -236,8 +252,14 @@ TEST_P(StuntLevelTest, LoadsWithItsScriptTasksAndNumbersAndCompletesByItsTasks) 
   ASSERT_NE(scriptType, nullptr);
   auto* script = static_cast<Level*>(content->GetComponent(*scriptType));
   ASSERT_NE(script, nullptr);
-  EXPECT_FALSE(script->showCutScene);
+  EXPECT_TRUE(script->showCutScene);
   EXPECT_TRUE(script->cutsceneManager);
+
+  // The intro flyover plays first; its end shows the objectives.
+  EXPECT_TRUE(script->cutsceneManager->isPlaying);
+  EXPECT_FALSE(lm.objectivesPanel->ActiveSelf());
+  t.Advance(8);
+  EXPECT_FALSE(script->cutsceneManager->isPlaying);
 
   // The objectives panel shows the heading and one line per task; the numbers are copied.
   std::string text = std::string(c.heading) + "\n";
@@ -286,6 +308,7 @@ TEST_P(StuntLevelTest, TheCourseCanBeDrivenFromTheStartToTheFinish) {
   TestWorld t;
   LoadGame(t, c.level);
   t.Step(2);
+  t.Advance(8);  // the intro flyover
   LevelManager& lm = *LevelManager::instance;
   lm.HideObjectivesPanel();
   t.Step(1);
