@@ -62,17 +62,18 @@ const TaskDetails* TaskManager::GetCurrentTaskDeatils(const std::string& taskId)
   return nullptr;
 }
 
-bool TaskManager::FirstBreakOfProp() {
+bool TaskManager::FirstReportOfProp(TaskKind kind) {
   const DestructionEffect* prop = DestructionEffect::Raising();
   if (!prop) return true;  // not reported by a prop's destruction
+  std::vector<rr::Handle>& seen = kind == TaskKind::BreakItems ? brokenProps_ : destroyedOpponents_;
   const rr::Handle h = prop->GetHandle();
-  if (std::find(brokenProps_.begin(), brokenProps_.end(), h) != brokenProps_.end()) return false;
-  brokenProps_.push_back(h);
+  if (std::find(seen.begin(), seen.end(), h) != seen.end()) return false;
+  seen.push_back(h);
   return true;
 }
 
 void TaskManager::Report(TaskKind kind) {
-  if (kind == TaskKind::BreakItems && !FirstBreakOfProp()) return;
+  if ((kind == TaskKind::BreakItems || kind == TaskKind::DestroyOpponent) && !FirstReportOfProp(kind)) return;
   const std::string id = TaskKindText(kind);
   ITask* task = nullptr;
   for (const auto& t : iTasks)

@@ -4,7 +4,8 @@
 // instruction pop-up; when as many tasks are done as were authored, OnAllTaskCompleted is
 // raised once. The running list is made when the component is created, so a level script that
 // starts before it already finds the tasks to list in its objectives. A broken-item report
-// raised by a prop's destruction counts that prop once, however often it is destroyed again.
+// raised by a prop's destruction counts that prop once, however often it is destroyed again;
+// so does a destroyed-opponent report raised by a truck's destruction.
 #pragma once
 
 #include "gameplay/ITask.hpp"
@@ -51,11 +52,13 @@ class TaskManager : public rr::Component {
 
  private:
   void Report(TaskKind kind);
-  // False for a prop whose destruction has already counted as a broken item: its events come
-  // again with every later destruction sequence (each further hit), but it breaks once.
-  bool FirstBreakOfProp();
+  // False for a prop (or opponent truck) whose destruction has already counted for this kind:
+  // its events come again with every later destruction sequence (each further hit), but it
+  // breaks, or blows up, once.
+  bool FirstReportOfProp(TaskKind kind);
   void Notify(const std::string& taskId, const std::string& text);
   void CheckForAllTasks();
 
-  std::vector<rr::Handle> brokenProps_;  // the props already counted as broken items
+  std::vector<rr::Handle> brokenProps_;         // the props already counted as broken items
+  std::vector<rr::Handle> destroyedOpponents_;  // the trucks already counted as destroyed
 };

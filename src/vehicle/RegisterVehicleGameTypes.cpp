@@ -4,6 +4,7 @@
 #include "vehicle/BoosterEffect.hpp"
 #include "vehicle/CameraRotationManager.hpp"
 #include "vehicle/LevelHost.hpp"
+#include "vehicle/LookAt.hpp"
 #include "vehicle/ShakeCamera.hpp"
 #include "vehicle/VehicleActionControls.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"
@@ -22,4 +23,5 @@ void RegisterVehicleGameTypes() {
   r.Add<VehicleActionControls>("VehicleActionControls");
   r.Add<CameraRotationManager>("CameraRotationManager");
   r.Add<ShakeCamera>("ShakeCamera");
+  r.Add<LookAt>("LookAt");
 }

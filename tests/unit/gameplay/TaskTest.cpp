@@ -143,14 +143,15 @@ TEST_F(TaskTest, UnknownKindsAndKindsWithoutATaskCountNothing) {
   EXPECT_EQ(allDone, 0);
 }
 
-// A prop whose destruction reports a broken item through its scene data, as the levels wire it.
-DestructionEffect* BreakableProp(TestWorld& t, const char* name, TaskManager* m) {
+// A prop whose destruction reports a broken item (or, with another operation, a destroyed
+// opponent) through its scene data, as the levels wire it.
+DestructionEffect* BreakableProp(TestWorld& t, const char* name, TaskManager* m, const char* op = "BreakItem") {
   DestructionEffect* fx = t.Create(name)->AddComponent<DestructionEffect>();
   const rr::ComponentType* type = rr::TypeRegistry::Instance().Of<TaskManager>();
   rr::PersistentCall call;
   call.target = &m->Owner();
   call.type = type;
-  call.op = type->FindOp("BreakItem");
+  call.op = type->FindOp(op);
   fx->onDestructionStart.calls.push_back(call);
   return fx;
 }
@@ -170,6 +171,25 @@ TEST_F(TaskTest, APropCountsAsOneBrokenItemHoweverOftenItIsDestroyed) {
   EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 2);
   EXPECT_FALSE(m->GetTasks()[0]->IsCompleted());
   m->BreakItem();  // a report that no prop raises counts each time
+  EXPECT_TRUE(m->GetTasks()[0]->IsCompleted());
+  EXPECT_EQ(allDone, 1);
+}
+
+TEST_F(TaskTest, ADestroyedOpponentHitAgainCountsOnce) {
+  TaskManager* m = Tasks({{"enemies", TaskKind::DestroyOpponent, "Blow up 2 trucks", 2, 0, false}});
+  DestructionEffect* first = BreakableProp(t, "Opponent1", m, "DestroyOpponentTruck");
+  // Its end event reports too: still one truck.
+  first->onDestructionEnd.calls = first->onDestructionStart.calls;
+  DestructionEffect* second = BreakableProp(t, "Opponent2", m, "DestroyOpponentTruck");
+  t.Step(1);
+  for (int i = 0; i < 8; ++i) first->TakeDamage();  // destroyed at the fifth hit, hit three times more
+  EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 1);
+  // A truck's destruction counts apart from the broken items.
+  BreakableProp(t, "Crate", m)->TriggerDestruction();
+  EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 1);
+  second->TriggerDestruction();
+  second->TriggerDestruction();
+  EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 2);
   EXPECT_TRUE(m->GetTasks()[0]->IsCompleted());
   EXPECT_EQ(allDone, 1);
 }
