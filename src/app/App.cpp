@@ -12,6 +12,7 @@
 #include "gameplay/StateHash.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/RegisterMenusTypes.hpp"
+#include "platform/ads/SdkQueue.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
@@ -164,6 +165,7 @@ void App::InstallSystems(rr::World& world, bool headless) {
   rr::ControlBindings::Load(world, "data/controls.json");
   rr::SynthClipLibrary::Load(world, "data/synth_clips.json");
   if (headless) rr::NullRenderer::Of(world);
+  rr::SdkQueue::Of(world).SetHeadless(headless);
 }
 
 namespace {
@@ -177,6 +179,7 @@ struct RunOptions {
   uint64_t seed = 1;
   double frameMs = 20;
   std::vector<std::string> setPrefs;
+  std::vector<std::string> adsConfigs;
   std::string windowed, screenshotFile;
   bool fullscreen = false, noVsync = false, noFocusPause = false, noSound = false;
   bool autopilot = false;
@@ -243,6 +246,9 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
       ->check(Number(0.1, 1000.0, "must be a number of milliseconds from 0.1 to 1000"));
   cli.add_option("--clock", o.clock,
                  "Start the wall clock at this local time, \"YYYY-MM-DD HH:MM:SS\" (it then runs with the run's time)");
+  cli.add_option("--ads-config", o.adsConfigs,
+                 "Ad SDK stand-ins' behaviour: a JSON file or inline JSON merged onto assets/config/ads.json "
+                 "(repeatable)");
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
   cli.add_flag_callback(
@@ -326,6 +332,11 @@ bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::Scr
     return false;
   }
   runner.emplace(world, std::move(script));
+  runner->sdkClose = [&world](std::string& why) {
+    if (rr::SdkQueue::Of(world).CloseFullScreen()) return true;
+    why = "no full-screen ad on screen";
+    return false;
+  };
   // A scripted click goes through the UI's hit test at the object's place on screen.
   runner->click = [&world](rr::SceneObject& o, std::string& why) {
     return rr::UiEventSystem::Of(world).ClickObject(o, why);
@@ -463,6 +474,16 @@ int App::Run(int argc, char** argv) {
   rr::World world(opts);
   InstallSystems(world, o.headless);
   if (!world.DataErrors().empty()) return 2;
+  // The ad stand-ins' layers are checked before anything is saved.
+  {
+    rr::AdSdkConfig ads;
+    std::vector<std::string> errors;
+    if (!rr::AdSdkConfig::Load(world.AssetsDir(), o.adsConfigs, ads, errors)) {
+      for (const auto& e : errors) std::fprintf(stderr, "rigrun: %s\n", e.c_str());
+      return 2;
+    }
+    rr::SdkQueue::Of(world).Configure(std::move(ads));
+  }
   for (const auto& p : o.prefs) ApplyPref(p);
 
   if (o.printPrefs) {

@@ -1,5 +1,6 @@
 #include "support/TestWorld.hpp"
 
+#include "platform/ads/SdkQueue.hpp"
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
 #include "platform/engine/core/Statics.hpp"
 #include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
@@ -11,6 +12,7 @@
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/physics/RegisterPhysicsTypes.hpp"
 #include "platform/render/NullRenderer.hpp"
+#include "platform/services/Reachability.hpp"
 #include "platform/vehicle/RegisterVehicleKitTypes.hpp"
 
 #include <filesystem>
@@ -47,6 +49,7 @@ TestWorldSetup& TestWorldSetup::Current() {
 TestWorld::TestWorld(TestWorldOptions options) {
   TestWorldSetup::Current().registerTypes();
   StaticRegistry::ResetAll();
+  Reachability::Reset();
   Log::SetStderr(false);
   WorldOptions w;
   w.dataDir = (dir_.Path() / "data").string();
@@ -62,6 +65,8 @@ TestWorld::TestWorld(TestWorldOptions options) {
   TestWorldSetup::Current().installSystems(*world_);
   if (options.realAssets) world_->Scenes().ReadBuild();
 }
+
+bool TestWorld::ConfigureAds(std::string_view json) { return SdkQueue::Of(*world_).ConfigureFromJson(json); }
 
 TestWorld::~TestWorld() {
   world_.reset();

@@ -69,6 +69,9 @@ class TestWorld {
   const std::vector<SoundRecord>& SoundRecords();
   // Every analytics event sent so far, in order.
   const std::vector<AnalyticsEvent>& AnalyticsEvents();
+  // Resets the ad SDK stand-ins and configures them: the shipped assets/config/ads.json with
+  // `json` merged on top. False (the errors logged) when the JSON is refused.
+  bool ConfigureAds(std::string_view json = "{}");
 
  private:
   TempDir dir_;

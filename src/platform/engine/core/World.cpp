@@ -24,6 +24,16 @@
 
 namespace rr {
 
+void LogUnhandled(std::string_view where) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("Unhandled error in {}: {}", where, e.what());
+  } catch (...) {
+    Log::Error("Unhandled error in {}: unknown error", where);
+  }
+}
+
 namespace {
 World* g_current = nullptr;
 constexpr int kUpdate = 0, kFixed = 1, kLate = 2;
@@ -382,9 +392,10 @@ void World::RunStarts() {
       auto* c = static_cast<Component*>(ObjectTable::Resolve(h));
       if (!c) continue;
       c->startQueued_ = false;
-      if (c->live_ && !c->started_ && !c->destroying_) {
+      // An object already on its way out (a duplicate that destroyed itself) never starts.
+      if (c->live_ && !c->started_ && !c->destroying_ && !c->IsDestroyPending() && !c->Owner().IsDestroyPending()) {
         c->started_ = true;
-        c->OnStart();
+        Guarded(*c, "OnStart", [c] { c->OnStart(); });
       }
     }
   }
@@ -394,11 +405,25 @@ void World::Frame(int64_t realDeltaUs) {
   if (inFrame_) throw std::logic_error("World::Frame called from inside a frame");
   if (realDeltaUs < 0) realDeltaUs = options_.frameUs;
   inFrame_ = true;
-  clock_.Advance(realDeltaUs);
+  if (Suspended()) {
+    // Game time stands still while suspended.
+    const float scale = clock_.scale;
+    clock_.scale = 0;
+    clock_.Advance(realDeltaUs);
+    clock_.scale = scale;
+  } else {
+    clock_.Advance(realDeltaUs);
+  }
   routines_->BeginFrame();
 
   input_.BeginFrame();
   for (auto& s : systems_) s->BeginFrame();
+  if (Suspended()) {
+    for (auto& s : systems_) s->Render();
+    inFrame_ = false;
+    JoinPendingSystems();
+    return;
+  }
   RunStarts();
 
   int steps = 0;
@@ -430,6 +455,10 @@ void World::Frame(int64_t realDeltaUs) {
   // Compact destroyed objects out of the creation-order list.
   if (liveObjects_ * 2 < objects_.size()) CompactObjects();
   inFrame_ = false;
+  JoinPendingSystems();
+}
+
+void World::JoinPendingSystems() {
   std::vector<std::unique_ptr<WorldSystem>> joining;
   joining.swap(pendingSystems_);
   for (auto& s : joining) AddSystem(std::move(s));
@@ -731,7 +760,30 @@ bool World::Call(Component& target, std::string_view operation, const OpArg& arg
 void World::NotifySuspend(bool suspended) {
   for (SceneObject* o : ObjectsInOrder())
     for (auto& c : o->components_)
-      if (c->live_) c->OnSuspend(suspended);
+      if (c->live_) {
+        Component* comp = c.get();
+        Guarded(*comp, "OnSuspend", [comp, suspended] { comp->OnSuspend(suspended); });
+      }
+}
+
+void World::Suspend(std::string_view reason, bool on) {
+  if (on) {
+    suspendReasons_.emplace_back(reason);
+    if (suspendReasons_.size() == 1) NotifySuspend(true);
+    return;
+  }
+  auto it = std::find(suspendReasons_.begin(), suspendReasons_.end(), reason);
+  if (it == suspendReasons_.end()) return;
+  suspendReasons_.erase(it);
+  if (suspendReasons_.empty()) NotifySuspend(false);
+}
+
+std::string World::HookName(const Component& c, const char* hook) {
+  return (c.type_ ? c.type_->name : std::string("component")) + "." + hook;
+}
+
+bool World::SuspendedFor(std::string_view reason) const {
+  return std::find(suspendReasons_.begin(), suspendReasons_.end(), reason) != suspendReasons_.end();
 }
 
 void World::NotifyQuit() {

@@ -70,6 +70,14 @@ struct WorldOptions {
   StoreOptions store;
 };
 
+// Logs the exception being handled as "Unhandled error in <where>: <what>"; call it in a catch.
+void LogUnhandled(std::string_view where);
+
+// Runs `fn`; an exception escaping it is logged with the component's type and `hook` and the
+// frame goes on.
+template <class F>
+void Guarded(const Component& c, const char* hook, F&& fn);
+
 class World {
  public:
   explicit World(WorldOptions options = {});
@@ -166,7 +174,16 @@ class World {
 
   // Application suspend/resume and quit notifications to every live component.
   void NotifySuspend(bool suspended);
+  // The suspended state, held for nesting reasons (an ad on screen, the window minimised, a
+  // script's background step): OnSuspend(true) at the first, OnSuspend(false) after the last.
+  // Its frames run only input, the systems' input phase (UI events, ad overlay) and rendering;
+  // game time stops, real time goes on.
+  void Suspend(std::string_view reason, bool on);
+  bool Suspended() const { return !suspendReasons_.empty(); }
+  bool SuspendedFor(std::string_view reason) const;
   void NotifyQuit();
+  // "<Type>.<hook>", for error lines.
+  static std::string HookName(const Component& c, const char* hook);
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -189,6 +206,7 @@ class World {
 
  private:
   void RunStarts();
+  void JoinPendingSystems();
   void TickPass(int list);
   void Activate(SceneObject& o);  // hierarchy became active
   void FlagActive(SceneObject& o, std::vector<Handle>& nodes);
@@ -242,9 +260,19 @@ class World {
   std::vector<Handle> destroyQueue_;
   uint64_t destroySeq_ = 0;
   std::vector<std::string> dataErrors_;
+  std::vector<std::string> suspendReasons_;
   bool inFrame_ = false;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
 };
+
+template <class F>
+void Guarded(const Component& c, const char* hook, F&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    LogUnhandled(World::HookName(c, hook));
+  }
+}
 
 }  // namespace rr

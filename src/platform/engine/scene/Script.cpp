@@ -197,6 +197,19 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
         continue;
       }
       s.kind = K::Place;
+    } else if (cmd == "background") {
+      if (!need(1, 1, "background SECONDS")) continue;
+      if (!ParseSeconds(a[0], s.seconds)) {
+        fail("background needs a number of seconds from 0 to 1e9, not \"" + a[0] + "\"");
+        continue;
+      }
+      s.kind = K::Background;
+    } else if (cmd == "sdk") {
+      if (a.size() != 1 || a[0] != "close") {
+        fail("usage: sdk close");
+        continue;
+      }
+      s.kind = K::SdkClose;
     } else if (cmd == "clock") {
       if (!need(1, 1, "clock +HH:MM:SS")) continue;
       if (!ParseClockAmount(a[0], s.seconds)) {

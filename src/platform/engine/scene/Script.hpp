@@ -12,6 +12,9 @@
 //   call PATH TYPE OPERATION [ARG] call a public operation of the object's component
 //   place PATH X Y Z [RX RY RZ]    move an object (world position, Euler degrees)
 //   clock +HH:MM:SS                move the wall clock forward (hours may pass 24; at most 1e9 s)
+//   background SECONDS             the application in the background for SECONDS of real time
+//                                  (the game suspended), then back
+//   sdk close                      close the full-screen ad on screen (as its Close button)
 //   wait-until active|inactive PATH [TIMEOUT]   frame by frame until it is so, at most TIMEOUT
 //                                  seconds (10 by default); past it the run fails
 //   expect active PATH | expect inactive PATH
@@ -49,6 +52,8 @@ struct ScriptStep {
     Call,
     Place,
     Clock,
+    Background,
+    SdkClose,
     ExpectActive,
     ExpectInactive,
     ExpectText,

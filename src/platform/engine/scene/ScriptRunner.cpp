@@ -105,9 +105,14 @@ ScriptRunner::ScriptRunner(ScriptRunner&&) noexcept = default;
 void ScriptRunner::BeforeFrame() {
   if (quit_ || Failed()) return;
   ReadLog();
+  auto endBackground = [this] {
+    if (background_) world_.Suspend("background", false);
+    background_ = false;
+  };
   if (waitUntilUs_ >= 0) {
     if (world_.Clock().realUs < waitUntilUs_) return;
     waitUntilUs_ = -1;
+    endBackground();
   }
   if (holding_ != kNone) {
     if (!Continue(script_.steps[holding_])) return;
@@ -116,10 +121,15 @@ void ScriptRunner::BeforeFrame() {
   while (next_ < script_.steps.size() && !quit_ && !Failed()) {
     const ScriptStep& s = script_.steps[next_++];
     using K = ScriptStep::Kind;
-    if (s.kind == K::Wait) {
+    if (s.kind == K::Wait || s.kind == K::Background) {
+      if (s.kind == K::Background) {
+        world_.Suspend("background", true);
+        background_ = true;
+      }
       waitUntilUs_ = world_.Clock().realUs + static_cast<int64_t>(std::llround(s.seconds * 1e6));
       if (world_.Clock().realUs < waitUntilUs_) return;
       waitUntilUs_ = -1;
+      endBackground();
       continue;
     }
     if (s.kind == K::WaitUntilActive || s.kind == K::WaitUntilInactive || s.kind == K::Drag) {
@@ -242,6 +252,12 @@ bool ScriptRunner::Run(const ScriptStep& s) {
     case K::Call: return Call(s);
     case K::Place: return Place(s);
     case K::Clock: WallClock::Advance(static_cast<int64_t>(s.seconds)); return true;
+    case K::Background: return true;  // BeforeFrame keeps it over frames
+    case K::SdkClose: {
+      std::string why = "no ad SDK in this run";
+      if (sdkClose && sdkClose(why)) return true;
+      return Fail(s, "sdk close: " + why);
+    }
     case K::ExpectActive:
     case K::ExpectInactive: return ExpectActive(s);
     case K::ExpectText: return ExpectText(s);

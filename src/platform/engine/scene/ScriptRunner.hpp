@@ -53,6 +53,8 @@ class ScriptRunner {
   std::function<bool(SceneObject&, std::string&)> click;
   // Writes a screenshot; false (with the reason) when it cannot.
   std::function<bool(const std::string&, std::string&)> screenshot;
+  // Closes the full-screen ad on screen; false (with the reason) when there is none.
+  std::function<bool(std::string&)> sdkClose;
   // Where print steps and notes go (standard output by default).
   std::function<void(const std::string&)> out;
 
@@ -101,6 +103,7 @@ class ScriptRunner {
   Script script_;
   size_t next_ = 0;
   int64_t waitUntilUs_ = -1;
+  bool background_ = false;  // the running wait is a background step
   size_t holding_ = kNone;  // the wait-until or drag in progress
   int64_t holdStartUs_ = 0, holdEndUs_ = 0;
   Vec2 dragFrom_, dragTo_;  // input positions

@@ -223,14 +223,14 @@ static void LogCoroutineError(const char* what) {
   try {
     throw;
   } catch (const std::exception& ex) {
-    Log::Error("{} stopped by an error: {}", what, ex.what());
+    Log::Error("Unhandled error in {}: {}", what, ex.what());
   } catch (...) {
-    Log::Error("{} stopped by an unknown error", what);
+    Log::Error("Unhandled error in {}: unknown error", what);
   }
 }
 
-void Routine::promise_type::unhandled_exception() const { LogCoroutineError("A routine"); }
-void Task::promise_type::unhandled_exception() const { LogCoroutineError("A task"); }
+void Routine::promise_type::unhandled_exception() const { LogCoroutineError("a routine"); }
+void Task::promise_type::unhandled_exception() const { LogCoroutineError("a task"); }
 
 Task Task::promise_type::get_return_object() {
   slot = CurrentScheduler().RegisterTask(std::coroutine_handle<promise_type>::from_promise(*this));

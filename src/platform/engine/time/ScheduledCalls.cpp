@@ -42,7 +42,11 @@ void ScheduledCalls::RunDue() {
     entries_.erase(best);
     auto* c = static_cast<Component*>(ObjectTable::Resolve(e.owner));
     if (!c) continue;  // owner destroyed: its calls went with it
-    e.op->invoke(*c, OpArg{});
+    try {
+      e.op->invoke(*c, OpArg{});
+    } catch (...) {
+      LogUnhandled(World::HookName(*c, "") + e.op->name + " (scheduled)");
+    }
   }
 }
 
