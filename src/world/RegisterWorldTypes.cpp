@@ -3,6 +3,8 @@
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "world/DestructionEffect.hpp"
 #include "world/ExplostionEffects.hpp"
+#include "world/ObjectPooling.hpp"
+#include "world/OpponentManager.hpp"
 #include "world/PedestrianManager.hpp"
 #include "world/PedestrianTrigger.hpp"
 #include "world/VehicleOpponentManager.hpp"
@@ -15,6 +17,8 @@ void RegisterWorldTypes() {
   r.Add<VehicleOpponentManager>("VehicleOpponentManager");
   r.Add<DestructionEffect>("DestructionEffect");
   r.Add<ExplostionEffects>("ExplostionEffects");
+  r.Add<ObjectPooling>("ObjectPooling");
+  r.Add<OpponentManager>("OpponentManager");
   r.Add<WaypointManager>("WaypointManager");
   r.Add<WaypointFollower>("WaypointFollower");
   r.Add<WaypointLoop>("WaypointLoop");

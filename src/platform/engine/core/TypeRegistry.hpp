@@ -231,6 +231,8 @@ class ComponentType {
   bool ticks = false, fixedTicks = false, lateTicks = false;
   // Fields the data must set to something other than null (see TypeBuilder::Required).
   std::vector<std::string> required;
+  // Array fields the data must give at least one entry (see TypeBuilder::NotEmpty).
+  std::vector<std::string> notEmpty;
   // Overrides any of OnZoneEnter/Stay/Exit, or of OnContactEnter/Stay/Exit: physics calls only these.
   bool zoneHooks = false, contactHooks = false;
 
@@ -287,6 +289,14 @@ class TypeBuilder {
   // file that declares the component; an override that sets it to null is one too.
   TypeBuilder& Required(std::string name) {
     t_.required.push_back(std::move(name));
+    return *this;
+  }
+
+  // The data must give this array field at least one entry: a list the component cannot work
+  // without. A component that leaves it out or empty is a data error of the file that declares
+  // it; an override that empties it is one too.
+  TypeBuilder& NotEmpty(std::string name) {
+    t_.notEmpty.push_back(std::move(name));
     return *this;
   }
 

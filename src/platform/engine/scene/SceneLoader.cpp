@@ -368,6 +368,13 @@ class FileReader {
       if (v ? v->is_null() : mustBeGiven)
         Error(Join(ptr, name), type.name + " needs its \"" + name + "\", found " + (v ? "null" : "none"));
     }
+    for (const std::string& name : type.notEmpty) {
+      const json* v = nullptr;
+      if (fields && fields->is_object())
+        if (auto it = fields->find(name); it != fields->end()) v = &*it;
+      if (v ? (v->is_array() && v->empty()) : mustBeGiven)
+        Error(Join(ptr, name), type.name + " needs at least one entry in \"" + name + "\"");
+    }
   }
 
   // A data asset: { "type": ..., "fields": { ... } }, validated without object references.

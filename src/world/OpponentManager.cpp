@@ -1,0 +1,3 @@
+#include "world/OpponentManager.hpp"
+
+void OpponentManager::Reflect(rr::TypeBuilder<OpponentManager>& t) { t.Field("lookAt", &OpponentManager::lookAt); }
