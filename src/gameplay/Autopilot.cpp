@@ -11,7 +11,11 @@
 #include "platform/engine/ui/RichText.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/vehicle/AIDriver.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/VehicleController.hpp"
+#include "world/DestructionEffect.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +32,7 @@ bool Shown(const rr::Ref<rr::SceneObject>& o) { return o && o->ActiveInHierarchy
 // corner speed, in proportion between.
 constexpr float kGentleTurn = 15;  // degrees
 constexpr float kSharpTurn = 45;
+constexpr float kAheadBraking = 5;  // m/s^2 a loaded truck brakes with, for the distance ahead it watches
 
 rr::Vec3 Flat(rr::Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -42,6 +47,24 @@ float TurnBetween(rr::Vec3 a, rr::Vec3 b) {
 }
 
 }  // namespace
+
+bool Autopilot::BodyAhead(const rr::AIDriver& driver) const {
+  const rr::Transform& t = driver.Owner().transform;
+  const rr::RigidBody* own = driver.Owner().GetComponentInChildren<rr::RigidBody>();
+  const float speed = own ? rr::Length(own->Velocity()) : 0;
+  // Stopping distance at the braking the truck manages, plus a margin, from the front bumper.
+  const float reach = speed * speed / (2 * kAheadBraking) + aheadMargin;
+  rr::Vec3 forward = t.Forward();
+  forward.y = 0;
+  if (rr::Length(forward) < 0.01f) return false;
+  forward = rr::Normalize(forward);
+  const rr::Vec3 from = t.Position() + forward * bumperDistance + rr::Vec3{0, bumperHeight, 0};
+  rr::RayHit hit;
+  if (!rr::PhysicsWorld::Of(rr::World::Current()).CastRay(from, forward, reach, hit)) return false;
+  if (!hit.body || hit.body == own || !hit.collider) return false;
+  // The props the tour is there to smash do not stop it.
+  return !hit.collider->Owner().GetComponentInParent<DestructionEffect>();
+}
 
 std::vector<rr::Vec3> Autopilot::LevelRoute() {
   std::vector<rr::Vec3> points;
@@ -114,9 +137,11 @@ void Autopilot::Update() {
       }
       break;
     case Phase::Driving:
-      if (rr::AIDriver* d = driver_.Get(); d && !d->route.empty())
+      if (rr::AIDriver* d = driver_.Get(); d && !d->route.empty()) {
         d->cruiseSpeed = PlannedSpeed(d->route, static_cast<size_t>(std::max(0, d->routeIndex)),
                                       d->Owner().transform.Position(), cruiseSpeed, cornerSpeed, planBraking);
+        if (BodyAhead(*d)) d->cruiseSpeed = 0;
+      }
       ReportTasks();
       if (Shown(lm->levelCompletePanel) || Shown(lm->levelFailPanel)) {
         rr::Log::Info("Autopilot: the level is {}", Shown(lm->levelCompletePanel) ? "complete" : "failed");
@@ -188,5 +213,8 @@ void Autopilot::Reflect(rr::TypeBuilder<Autopilot>& t) {
       .Field("quitWhenOver", &Autopilot::quitWhenOver)
       .Field("quitDelay", &Autopilot::quitDelay)
       .Field("planBraking", &Autopilot::planBraking)
+      .Field("bumperHeight", &Autopilot::bumperHeight)
+      .Field("bumperDistance", &Autopilot::bumperDistance)
+      .Field("aheadMargin", &Autopilot::aheadMargin)
       .Op("StayAfterLevel", &Autopilot::StayAfterLevel);
 }

@@ -13,6 +13,9 @@
 // what still lets it brake, at `planBraking`, to the corner speed at every sharp route point
 // ahead and to a stand at the last one (PlannedSpeed).
 //
+// It also brakes for a body ahead within its stopping distance (BodyAhead), so that traffic in
+// a free-roam town cannot flip a hands-off run.
+//
 // It logs what happens: the press, the drive, each task as it completes (the completion text
 // the pop-up shows, without its markup) and the end of the level. With `quitWhenOver` (headless
 // runs) it ends the run `quitDelay` seconds of real time after the complete or fail panel shows.
@@ -37,6 +40,11 @@ class Autopilot : public rr::Component {
   bool quitWhenOver = false;
   float quitDelay = 1;    // seconds of real time after the end panel shows
   float planBraking = 3;  // m/s^2 the speed plan brakes with ahead of turns and the end
+  // A body ahead on the lane (a car, a walker) within the stopping distance stops the truck:
+  // a ray from the front bumper, this high and this far in front of the truck's centre.
+  float bumperHeight = 0.8f;
+  float bumperDistance = 3.2f;
+  float aheadMargin = 5;  // metres added to the stopping distance
 
   enum class Phase { WaitingForObjectives, Starting, Driving, Over };
   Phase CurrentPhase() const { return phase_; }
@@ -66,6 +74,7 @@ class Autopilot : public rr::Component {
   void TakeTheWheel(LevelManager& lm);
   void ReportTasks();
   void Restart();
+  bool BodyAhead(const rr::AIDriver& driver) const;
 
   rr::Ref<LevelManager> level_;
   rr::Ref<rr::AIDriver> driver_;

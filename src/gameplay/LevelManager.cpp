@@ -410,7 +410,9 @@ void LevelManager::RestartLevel() {
   if (!firstTimey) return;
   rr::AudioSystem::SetPaused(false);
   rr::Clock::SetScale(1);
-  if (LoadThroughLoadingScreen("game")) firstTimey = false;
+  // The scene being played again: the stunt scene, or free roam's own.
+  const std::string& active = rr::World::Current().Scenes().ActiveName();
+  if (LoadThroughLoadingScreen(active.empty() ? std::string("game") : active)) firstTimey = false;
 }
 
 void LevelManager::QuitLevel() {

@@ -23,6 +23,7 @@
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
 #include "gameplay/TimeManager.hpp"
+#include "gameplay/WeatherFollow.hpp"
 #include "gameplay/TriggerDM.hpp"
 #include "gameplay/TriggerManager.hpp"
 
@@ -52,5 +53,6 @@ void RegisterGameplayTypes() {
   r.Add<Player>("Player");
   r.Add<GameManager>("GameManager");
   r.Add<TimeManager>("TimeManager");
+  r.Add<WeatherFollow>("WeatherFollow");
   r.Add<HudManager>("HudManager");
 }

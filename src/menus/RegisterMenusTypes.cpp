@@ -13,6 +13,7 @@
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
 #include "menus/StatusManager.hpp"
+#include "menus/WeatherDropdown.hpp"
 #include "menus/offpanel.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 
@@ -28,6 +29,7 @@ void RegisterMenusTypes() {
   r.Add<offpanel>("offpanel");
   r.Add<Onenable>("Onenable");
   r.Add<MenuManager>("MenuManager");
+  r.Add<WeatherDropdown>("WeatherDropdown");
   r.AddDataAsset<ItemData_Scriptable>("ItemData_Scriptable");
   r.Add<ItemSelection>("ItemSelection");
   r.AddDataAsset<DailyReward_Scriptable>("DailyReward_Scriptable");

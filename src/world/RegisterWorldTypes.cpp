@@ -7,6 +7,7 @@
 #include "world/OpponentManager.hpp"
 #include "world/PedestrianManager.hpp"
 #include "world/PedestrianTrigger.hpp"
+#include "world/TownBuilder.hpp"
 #include "world/VehicleOpponentManager.hpp"
 #include "world/WaypointFollower.hpp"
 #include "world/WaypointLoop.hpp"
@@ -24,4 +25,5 @@ void RegisterWorldTypes() {
   r.Add<WaypointLoop>("WaypointLoop");
   r.Add<PedestrianManager>("PedestrianManager");
   r.Add<PedestrianTrigger>("PedestrianTrigger");
+  r.Add<TownBuilder>("TownBuilder");
 }
