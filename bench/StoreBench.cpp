@@ -1,4 +1,5 @@
-// The cost of one saved-progress write: KeyValueStore::SetInt against the same upsert on a bare
+// The frame thread's cost of one saved-progress write: KeyValueStore::SetInt (the value handed to
+// the store's writer thread) against the same upsert on a bare
 // SQLite connection with the same settings (WAL, synchronous=NORMAL, no automatic checkpoints,
 // one prepared statement, one autocommit transaction per write). The difference is the store's
 // own overhead: the in-memory map and the bookkeeping around the statement.
@@ -8,10 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/scene/KeyValueStore.hpp"
 
@@ -81,6 +85,40 @@ void BM_StoreCompletionWrites(benchmark::State& state) {
   if (store.FailedWrites() > 0) state.SkipWithError("a write failed");
 }
 BENCHMARK(BM_StoreCompletionWrites)->Arg(0)->Arg(1);
+
+// A game-like pattern with the checkpoints running: each frame writes three values and every
+// 50th frame saves (checkpoints); the frame thread's cost of each frame's writes and save,
+// reported as its worst, its 99th percentile and its median over the run. Frames are 0.5 ms
+// apart (busy work standing in for the rest of a frame), so the writer has time to commit.
+void BM_StoreGameFrames(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kFrames = 4000;
+  std::vector<double> costs;  // every frame of every run
+  for (auto _ : state) {
+    ScratchDir dir;
+    rr::KeyValueStore store(dir.File("prefs.db"));
+    double total = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      auto t0 = Clock::now();
+      store.SetInt("totalCash", frame);
+      store.SetFloat("musicVolume", static_cast<float>(frame % 10) / 10.0f);
+      store.SetString("lastLevel", frame % 2 ? "stunts" : "open world");
+      if (frame % 50 == 49) store.Save();
+      const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+      costs.push_back(us);
+      total += us;
+      for (auto until = Clock::now() + std::chrono::microseconds(500); Clock::now() < until;) {}
+    }
+    state.SetIterationTime(total * 1e-6);
+    store.WaitForSave();
+    if (store.FailedWrites() > 0) state.SkipWithError("a write failed");
+  }
+  std::sort(costs.begin(), costs.end());
+  state.counters["worst_us"] = costs.back();
+  state.counters["p99_us"] = costs[costs.size() * 99 / 100];
+  state.counters["median_us"] = costs[costs.size() / 2];
+}
+BENCHMARK(BM_StoreGameFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
   ScratchDir dir;

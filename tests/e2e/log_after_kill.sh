@@ -2,8 +2,9 @@
 # A run killed with SIGKILL leaves every line it logged in rigrun.log, and the next run keeps
 # that file as rigrun.1.log.
 source "$(dirname "$0")/lib.sh"
-# Strips the time stamp: "[2026-01-01 12:00:00.000] [info] text" -> "[info] text".
-messages() { sed 's/^\[[^]]*\] //' "$1"; }
+# Strips the time stamp: "[2026-01-01 12:00:00.000] [info] text" -> "[info] text". The saved
+# store's commit lines come from its writer thread, as many as its commits: they are left out.
+messages() { sed 's/^\[[^]]*\] //' "$1" | grep -v '^\[debug\] Saved progress: saved through write'; }
 
 # The menu, a click that loads a level, the level running: lines from each.
 # A fresh start opens the daily-reward calendar first; the steps close it.

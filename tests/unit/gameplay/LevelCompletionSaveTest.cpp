@@ -5,6 +5,7 @@
 #include "core/SavedProgress.hpp"
 #include "gameplay/Level.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/KeyValueStore.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -43,13 +44,16 @@ TEST(LevelCompletionSaveTest, PayoutAndUnlockReachTheFileTogether) {
   SavedProgress::SetInt("stunts_LevelNo", 2);
   Level* script = AddScript(t, 100, 50);
   rig.Start();
-  const std::string file = rr::World::Current().Store().Path();
+  rr::KeyValueStore& store = rr::World::Current().Store();
+  const std::string file = store.Path();
+  store.WaitForSave();  // the starting values are in the file
 
   // The disk fills between the two writes: the unlock's row cannot be written.
   ExecSql(file,
           "CREATE TRIGGER full BEFORE UPDATE ON prefs WHEN NEW.key = 'stunts_LevelNo' "
           "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
   script->SetLevelCompleted();
+  store.WaitForSave();
   EXPECT_EQ(SavedProgress::GetInt("totalCash"), 1150);  // this run goes on with both
   EXPECT_EQ(SavedProgress::GetInt("stunts_LevelNo"), 3);
   auto fileValue = [&](const char* key) {
@@ -73,6 +77,7 @@ TEST(LevelCompletionSaveTest, PayoutAndUnlockReachTheFileTogether) {
   // Room again: the next write takes the completion along.
   ExecSql(file, "DROP TRIGGER full");
   SavedProgress::SetInt("selectedItemIndex", 1);
+  store.WaitForSave();
   EXPECT_EQ(fileValue("totalCash"), 1150);
   EXPECT_EQ(fileValue("stunts_LevelNo"), 3);
 }

@@ -1,10 +1,14 @@
 // The saved progress store on SQLite.
 //
-// The frame thread owns one connection with two prepared statements (upsert and delete); every
-// write is one autocommit statement (a batch is one transaction), so it is durable in the WAL as
-// soon as it returns. The in-memory map `values_` is the truth for reads; it takes the new value
-// whatever the disk write's outcome, so a failed write loses the value only for the next run,
-// never for this one, and the keys that failed are written again after the next write that works.
+// The frame thread never touches SQLite after the open: a write goes into the in-memory map
+// `values_` (the truth for reads) and onto a queue, and one writer thread, which owns the
+// connection from then on, commits what is queued in order, as one transaction per round (a
+// write that fails in it is found by committing the round's writes one by one); a round comes
+// every few milliseconds while there are writes, at once for a save or a wait. Every commit is
+// durable in the WAL against a crash of the process once it returns; the writer then logs, at
+// debug level, "Saved progress: saved through write N" and `SavedThrough()` says N. A failed
+// write keeps its value in memory for this run, and the keys that failed are written again after
+// the next commit that works.
 //
 // Opening tries, in order: read-write (SQLite falls back to read-only by itself when the file is
 // write-protected); then, for a file that is there but cannot be opened that way (a read-only
@@ -16,15 +20,14 @@
 // place. A file without our id that holds just our table was written before the id existed: it
 // is kept and marked. When nothing works the store runs from memory only.
 //
-// Save() wakes a worker thread with its own connection, started on the first Save(). It runs a
-// PASSIVE checkpoint first, which copies the WAL into the main file without ever blocking our
-// writes, then a TRUNCATE one that empties the WAL file; the TRUNCATE holds the write lock only for
-// the few frames written in between. Automatic checkpoints are off because they run on the writing
-// thread and stall a frame for milliseconds.
+// Save() asks the writer to commit what is queued and then checkpoint: a PASSIVE checkpoint that
+// copies the WAL into the main file, then a TRUNCATE one that empties the WAL file. Automatic
+// checkpoints are off; the writer's syncs all happen in its checkpoints and at close.
 #include "platform/engine/scene/KeyValueStore.hpp"
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
@@ -40,6 +43,9 @@ namespace rr {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+constexpr std::chrono::milliseconds kCommitInterval{4};
+constexpr size_t kEagerQueue = 256;  // queued writes that wake the writer at once
+constexpr int kIdleRoundsBeforeParking = 3;
 constexpr int kBusyRetries = 5;
 constexpr std::chrono::milliseconds kBusyRetryPause{20};
 const char* const kFileSuffixes[] = {"", "-wal", "-shm", "-journal"};
@@ -138,6 +144,15 @@ std::string StoreValue::ToText() const {
 }
 
 struct KeyValueStore::Impl {
+  // One key's new value (none: deleted), and the writes that reach the file together.
+  struct Change {
+    std::string key;
+    std::optional<StoreValue> value;
+  };
+  struct Unit {
+    std::vector<Change> changes;
+  };
+
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
@@ -147,14 +162,25 @@ struct KeyValueStore::Impl {
   bool hasTable = false;
   int64_t applicationId = 0;
 
-  // Checkpoint worker; `requested` and `completed` count Save() calls.
+  // The writer thread and what it shares with the frame thread (under `mutex`).
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable finished;
-  std::thread worker;
-  uint64_t requested = 0;
-  uint64_t completed = 0;
+  std::thread writer;
+  std::vector<Unit> queue;
+  uint64_t queuedThrough = 0;     // the serial of the last write queued
+  uint64_t processedThrough = 0;  // the serial of the last write the writer has dealt with
+  uint64_t checkpointsRequested = 0;
+  uint64_t checkpointsDone = 0;
+  uint64_t flushesRequested = 0;  // WaitForSave() calls
+  uint64_t flushesDone = 0;
+  bool parked = false;  // the writer sleeps until woken
   bool stopping = false;
+  std::atomic<uint64_t> savedThrough{0};
+  std::atomic<int> failedWrites{0};
+  // The writer's own books: keys whose value in the file is out of date, with the value to write.
+  std::map<std::string, std::optional<StoreValue>, std::less<>> unsaved;
+  bool writesFailing = false;
 
   ~Impl() {
     {
@@ -162,7 +188,7 @@ struct KeyValueStore::Impl {
       stopping = true;
     }
     wake.notify_all();
-    if (worker.joinable()) worker.join();
+    if (writer.joinable()) writer.join();
     Close();
   }
 
@@ -455,44 +481,131 @@ struct KeyValueStore::Impl {
     return ok;
   }
 
-  void RunWorker(std::string path) {
-    sqlite3* conn = nullptr;
+  // Writes the changes in order in one transaction (a single change as one statement); false
+  // with the error text in `reason` when the file refused one, and then none is kept.
+  bool WriteThrough(const std::vector<const Change*>& changes) {
+    const bool many = changes.size() > 1;
+    bool ok = !many || Exec(db, "BEGIN IMMEDIATE");
+    if (!ok) reason = ErrorText(db);
+    for (const Change* c : changes) {
+      if (!ok) break;
+      ok = Persist(c->key, c->value ? &*c->value : nullptr);
+    }
+    if (many && ok && !Exec(db, "COMMIT")) {
+      ok = false;
+      reason = ErrorText(db);
+    }
+    if (many && !ok) Exec(db, "ROLLBACK");
+    return ok;
+  }
+
+  // The books after a unit was committed (ok) or refused.
+  void Account(const Unit& unit, bool ok) {
+    if (ok) {
+      for (const Change& c : unit.changes)
+        if (auto it = unsaved.find(c.key); it != unsaved.end()) unsaved.erase(it);
+      return;
+    }
+    failedWrites += static_cast<int>(unit.changes.size());
+    for (const Change& c : unit.changes) unsaved.insert_or_assign(c.key, c.value);
+    if (writesFailing) return;
+    writesFailing = true;
+    Log::Warn("Saved progress: could not write \"{}\": {}; values not written are kept in memory for this run",
+              unit.changes.front().key, reason);
+  }
+
+  // Commits the units in order: all in one transaction, or, when that is refused, one by one so
+  // that only what the file refuses is left out. True when every unit and every earlier failure
+  // is in the file.
+  bool CommitUnits(const std::vector<Unit>& units) {
+    std::vector<const Change*> all;
+    for (const Unit& u : units)
+      for (const Change& c : u.changes) all.push_back(&c);
+    bool anyOk = false;
+    if (units.size() > 1 && WriteThrough(all)) {
+      for (const Unit& u : units) Account(u, true);
+      anyOk = true;
+    } else {
+      for (const Unit& u : units) {
+        std::vector<const Change*> one;
+        for (const Change& c : u.changes) one.push_back(&c);
+        const bool ok = WriteThrough(one);
+        Account(u, ok);
+        anyOk = anyOk || ok;
+      }
+    }
+    if (anyOk && !unsaved.empty()) {
+      // Writing works again: what failed before goes now, together as it may belong together.
+      std::vector<Change> retry;
+      for (const auto& [key, value] : unsaved) retry.push_back({key, value});
+      std::vector<const Change*> pointers;
+      for (const Change& c : retry) pointers.push_back(&c);
+      if (WriteThrough(pointers)) unsaved.clear();
+    }
+    if (anyOk && writesFailing && unsaved.empty()) {
+      writesFailing = false;
+      Log::Warn("Saved progress: writing works again");
+    }
+    return unsaved.empty() && !writesFailing;
+  }
+
+  void RunCheckpoint(const std::string& path) {
+    // Only this connection writes, so nothing holds the locks a checkpoint needs but another
+    // program reading the file; busy is tried again shortly and otherwise left to the next.
+    std::string error;
+    bool busy = false;
+    for (int attempt = 0;; ++attempt) {
+      error = Checkpoint(db);
+      busy = !error.empty() && IsBusy(db);
+      if (!busy || attempt == kBusyRetries) break;
+      std::this_thread::sleep_for(kBusyRetryPause);
+    }
+    if (busy) Log::Info("Saved progress: checkpoint of \"{}\" postponed: {}", path, error);
+    else if (!error.empty()) Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
+  }
+
+  // Writes wait for the writer's next round, at most kCommitInterval, so one commit takes many
+  // and the frame thread need not wake the writer for each: it does so only for a save, a wait,
+  // a long queue, or the first write after the writer has gone idle (parked).
+  void RunWriter(std::string path) {
     std::unique_lock lock(mutex);
+    int idleRounds = 0;
     for (;;) {
-      wake.wait(lock, [&] { return stopping || completed < requested; });
-      if (completed == requested) break;  // stopping with nothing left to do
-      uint64_t target = requested;
+      auto urgent = [&] {
+        return stopping || checkpointsDone < checkpointsRequested || flushesDone < flushesRequested ||
+               queue.size() >= kEagerQueue;
+      };
+      if (idleRounds >= kIdleRoundsBeforeParking) {
+        parked = true;
+        wake.wait(lock, [&] { return urgent() || !queue.empty(); });
+        parked = false;
+      } else {
+        wake.wait_for(lock, kCommitInterval, urgent);
+      }
+      const bool work = !queue.empty() || checkpointsDone < checkpointsRequested || flushesDone < flushesRequested;
+      if (!work) {
+        if (stopping) break;
+        ++idleRounds;
+        continue;
+      }
+      idleRounds = 0;
+      std::vector<Unit> units;
+      units.swap(queue);
+      const uint64_t through = queuedThrough;
+      const uint64_t checkpoints = checkpointsRequested;
+      const uint64_t flushes = flushesRequested;
       lock.unlock();
-      std::string error;
-      bool busy = false;
-      if (!conn) {
-        // A connection knows the file is in WAL mode only after its first read; until then a
-        // checkpoint does nothing and still reports success.
-        bool ready = sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-        if (ready) sqlite3_busy_timeout(conn, kBusyTimeoutMs);
-        if (!ready || !Exec(conn, "SELECT count(*) FROM sqlite_master")) {
-          error = ErrorText(conn);
-          busy = IsBusy(conn);
-          sqlite3_close(conn);
-          conn = nullptr;
-        }
+      if (!units.empty() && CommitUnits(units)) {
+        savedThrough = through;
+        Log::Debug("Saved progress: saved through write {}", through);
       }
-      // Busy only means another connection held a lock the checkpoint needs for a moment: the
-      // values are safe in the WAL, so it is tried again shortly and otherwise left to the next.
-      for (int attempt = 0; conn; ++attempt) {
-        error = Checkpoint(conn);
-        busy = !error.empty() && IsBusy(conn);
-        if (!busy || attempt == kBusyRetries) break;
-        std::this_thread::sleep_for(kBusyRetryPause);
-      }
-      if (busy) Log::Info("Saved progress: checkpoint of \"{}\" postponed: {}", path, error);
-      else if (!error.empty()) Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
+      if (checkpoints > checkpointsDone) RunCheckpoint(path);
       lock.lock();
-      completed = target;
+      processedThrough = through;
+      checkpointsDone = checkpoints;
+      flushesDone = flushes;
       finished.notify_all();
     }
-    lock.unlock();
-    sqlite3_close(conn);
   }
 };
 
@@ -503,6 +616,15 @@ KeyValueStore::KeyValueStore(std::string path, StoreOptions options)
   for (const std::string& pragma : options.pragmas)
     if (!Exec(s.db, "PRAGMA " + pragma)) Log::Warn("Saved progress: PRAGMA {} failed: {}", pragma, ErrorText(s.db));
   s.Load(path_, values_);
+  if (!s.canWrite) return;
+  try {
+    s.writer = std::thread([&s, path = path_] { s.RunWriter(path); });
+  } catch (const std::system_error& e) {
+    // Without the thread the values live in memory only, as on a read-only file.
+    Log::Warn("Saved progress: could not start the writer thread: {}; values written this run will not be kept",
+              e.what());
+    s.canWrite = false;
+  }
 }
 
 KeyValueStore::~KeyValueStore() = default;
@@ -513,7 +635,7 @@ KeyValueStore::Batch::~Batch() {
   if (--store_.batchDepth_ > 0) return;
   std::vector<std::string> keys(store_.batchKeys_.begin(), store_.batchKeys_.end());
   store_.batchKeys_.clear();
-  if (!keys.empty()) store_.Commit(keys);
+  if (!keys.empty()) store_.Queue(keys);
   if (store_.saveAfterBatch_) {
     store_.saveAfterBatch_ = false;
     store_.Save();
@@ -575,47 +697,30 @@ void KeyValueStore::Changed(std::string_view key) {
     batchKeys_.emplace(key);
     return;
   }
-  Commit({std::string(key)});
+  Queue({std::string(key)});
 }
 
-void KeyValueStore::Commit(const std::vector<std::string>& keys) {
+void KeyValueStore::Queue(const std::vector<std::string>& keys) {
   Impl& s = *impl_;
-  if (WriteThrough(keys)) {
-    for (const std::string& key : keys)
-      if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-    // Writing works again: what failed before goes now, together as it may belong together.
-    if (!unsaved_.empty() && WriteThrough({unsaved_.begin(), unsaved_.end()})) unsaved_.clear();
-    if (writesFailing_ && unsaved_.empty()) {
-      writesFailing_ = false;
-      Log::Warn("Saved progress: writing works again");
-    }
-    return;
-  }
-  failedWrites_ += static_cast<int>(keys.size());
-  unsaved_.insert(keys.begin(), keys.end());
-  if (writesFailing_) return;
-  writesFailing_ = true;
-  Log::Warn("Saved progress: could not write \"{}\": {}; values not written are kept in memory for this run",
-            keys.front(), s.reason);
-}
-
-bool KeyValueStore::WriteThrough(const std::vector<std::string>& keys) {
-  Impl& s = *impl_;
-  const bool many = keys.size() > 1;
-  bool ok = !many || Exec(s.db, "BEGIN IMMEDIATE");
-  if (!ok) s.reason = ErrorText(s.db);
+  Impl::Unit unit;
+  unit.changes.reserve(keys.size());
   for (const std::string& key : keys) {
-    if (!ok) break;
     auto it = values_.find(key);
-    ok = s.Persist(key, it != values_.end() ? &it->second : nullptr);
+    unit.changes.push_back({key, it != values_.end() ? std::optional<StoreValue>(it->second) : std::nullopt});
   }
-  if (many && ok && !Exec(s.db, "COMMIT")) {
-    ok = false;
-    s.reason = ErrorText(s.db);
+  bool wake;
+  {
+    std::lock_guard lock(s.mutex);
+    s.queuedThrough += keys.size();
+    s.queue.push_back(std::move(unit));
+    wake = (s.parked && s.queue.size() == 1) || s.queue.size() == kEagerQueue;
   }
-  if (many && !ok) Exec(s.db, "ROLLBACK");
-  return ok;
+  if (wake) s.wake.notify_one();  // otherwise the writer's next round takes it
 }
+
+int KeyValueStore::FailedWrites() const { return impl_->failedWrites; }
+
+uint64_t KeyValueStore::SavedThrough() const { return impl_->savedThrough; }
 
 void KeyValueStore::Save() {
   Impl& s = *impl_;
@@ -624,23 +729,22 @@ void KeyValueStore::Save() {
     saveAfterBatch_ = true;
     return;
   }
-  std::lock_guard lock(s.mutex);
-  if (!s.worker.joinable()) {
-    try {
-      s.worker = std::thread([&s, path = path_] { s.RunWorker(path); });
-    } catch (const std::system_error& e) {
-      Log::Warn("Saved progress: could not start the checkpoint thread: {}", e.what());
-      return;
-    }
+  {
+    std::lock_guard lock(s.mutex);
+    ++s.checkpointsRequested;
   }
-  ++s.requested;
   s.wake.notify_one();
 }
 
 void KeyValueStore::WaitForSave() {
   Impl& s = *impl_;
+  if (!s.writer.joinable()) return;
   std::unique_lock lock(s.mutex);
-  s.finished.wait(lock, [&] { return s.completed == s.requested; });
+  ++s.flushesRequested;
+  s.wake.notify_one();
+  s.finished.wait(lock, [&] {
+    return s.queue.empty() && s.processedThrough == s.queuedThrough && s.checkpointsDone == s.checkpointsRequested;
+  });
 }
 
 std::vector<std::pair<std::string, StoreValue>> KeyValueStore::All() const { return {values_.begin(), values_.end()}; }

@@ -1,10 +1,13 @@
 // The persistent key-value store behind the game's saved progress.
 //
-// One SQLite file, one table (key TEXT PRIMARY KEY, kind, value), WAL journal. Every write is
-// its own transaction, so an acknowledged value survives a crash of the process without an
-// explicit Save(). Reads are served from an in-memory copy loaded at open, so a read right after
-// a write sees the new value and costs no I/O. Save() asks a worker thread to checkpoint the WAL
-// into the main file, so the frame thread never stalls on it; automatic checkpoints are off.
+// One SQLite file, one table (key TEXT PRIMARY KEY, kind, value), WAL journal. Reads are served
+// from an in-memory copy loaded at open, so a read right after a write sees the new value and
+// costs no I/O. A write changes the copy at once and is handed to one writer thread, which
+// commits the writes in order, a few at a time, and runs the checkpoints: the frame thread never
+// waits on the file's lock and never syncs. Once the writer has committed a write it logs
+// "Saved progress: saved through write N" (debug level) and SavedThrough() reaches N: from then
+// on the value survives a crash of the process without an explicit Save(). Save() asks the
+// writer to checkpoint the WAL into the main file; automatic checkpoints are off.
 //
 // The file carries our application id and layout version in its header. Writes inside a Batch
 // reach the file together, in one transaction.
@@ -64,7 +67,8 @@ class KeyValueStore {
   void SetString(std::string_view key, std::string_view value);
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
-  // Forces everything written so far into the main file, on a worker thread.
+  // Asks the writer to commit everything written so far and fold it into the main file; returns
+  // at once.
   void Save();
 
   // While a Batch lives, writes are seen by reads at once and reach the file together in one
@@ -79,8 +83,11 @@ class KeyValueStore {
    private:
     KeyValueStore& store_;
   };
-  // Waits until every requested checkpoint has finished (tests, shutdown).
+  // Waits until the writer has dealt with every write so far and every requested checkpoint
+  // (tests, shutdown).
   void WaitForSave();
+  // The writes so far are counted from 1; every write up to this one is in the file (0: none yet).
+  uint64_t SavedThrough() const;
 
   // Every key with its value, sorted by key.
   std::vector<std::pair<std::string, StoreValue>> All() const;
@@ -93,26 +100,22 @@ class KeyValueStore {
   bool KeepsChanges() const;
   // Number of writes the file refused since open (for tests and the inspector); a run that
   // cannot write at all tries none.
-  int FailedWrites() const { return failedWrites_; }
+  // Counted by the writer: read it after WaitForSave().
+  int FailedWrites() const;
 
  private:
   struct Impl;
   void Write(std::string_view key, StoreValue value);
-  // A key's value changed in memory: write it now, or at the end of the batch.
+  // A key's value changed in memory: hand it to the writer now, or at the end of the batch.
   void Changed(std::string_view key);
-  // Writes `keys` and, when that works, what failed before; keeps the failures' books.
-  void Commit(const std::vector<std::string>& keys);
-  // Writes the keys' values (or absence) in one transaction; false when the file refused.
-  bool WriteThrough(const std::vector<std::string>& keys);
+  // Hands the keys' values (or absence) to the writer, to reach the file together.
+  void Queue(const std::vector<std::string>& keys);
   template <class T>
   T Get(std::string_view key, StoreKind kind, T fallback) const;
 
   std::string path_;
   std::unique_ptr<Impl> impl_;
   std::map<std::string, StoreValue, std::less<>> values_;
-  int failedWrites_ = 0;
-  bool writesFailing_ = false;
-  std::set<std::string, std::less<>> unsaved_;  // keys whose value in the file is out of date
   int batchDepth_ = 0;
   std::set<std::string, std::less<>> batchKeys_;
   bool saveAfterBatch_ = false;

@@ -1,5 +1,5 @@
-// The saved progress store: values of every kind across a reopen, acknowledged writes across a
-// SIGKILL, damaged, full and read-only files, wrong-kind reads and the checkpoint on Save().
+// The saved progress store: values of every kind across a reopen, values reported saved across
+// SIGKILLs, damaged, full and read-only files, wrong-kind reads and the checkpoint on Save().
 // Where a test needs a file the store would never write (bad rows, another table), it writes it
 // with SQLite directly.
 #include "platform/engine/scene/KeyValueStore.hpp"
@@ -15,12 +15,16 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <random>
+#include <thread>
 
 #include "platform/engine/core/Log.hpp"
 #include "support/TempDir.hpp"
@@ -159,50 +163,73 @@ TEST_F(KeyValueStoreTest, KeysAreExactTextAndDeletesPersist) {
 // A child process writes without end and acknowledges each write through a pipe; it is killed
 // after 100 acknowledgements. Every acknowledged value must be there, and anything written after
 // the last acknowledgement is either absent or whole.
-TEST_F(KeyValueStoreTest, AcknowledgedWritesSurviveSigkill) {
+// Kills a writing process at a random moment: every value its store had reported saved is in
+// the file. The child writes keys of every kind and a counter, checkpoints now and then, and
+// tells the parent through a pipe the last write that SavedThrough() covers. The rounds default
+// to a short run; scripts/store-kill-soak runs hundreds (RR_STORE_KILL_ROUNDS).
+TEST_F(KeyValueStoreTest, ValuesReportedSavedSurviveSigkill) {
+  int rounds = 12;
+  if (const char* r = std::getenv("RR_STORE_KILL_ROUNDS"); r && std::atoi(r) > 0) rounds = std::atoi(r);
   auto keyOf = [](int32_t i) { return fmt::format("key {}", i); };
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {  // child: only the store, then killed
+  std::mt19937 random(20240601);
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    test::TempDir roundDir;
+    const std::string file = roundDir.File("prefs.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // child: only the store, then killed
+      close(fds[0]);
+      KeyValueStore store(file);
+      int32_t reported = -1;
+      for (int32_t i = 0;; ++i) {
+        if (i % 3 == 0) store.SetInt(keyOf(i), i * 7 - 1000);
+        if (i % 3 == 1) store.SetFloat(keyOf(i), static_cast<float>(i) / 8.0f);
+        if (i % 3 == 2) store.SetString(keyOf(i), fmt::format("value {}", i));
+        store.SetInt("last", i);
+        if (i % 40 == 39) store.Save();
+        // Writes 2i+1 and 2i+2 are iteration i's.
+        const auto saved = static_cast<int64_t>(store.SavedThrough());
+        const int32_t through = static_cast<int32_t>(saved / 2 - 1);
+        if (through > reported) {
+          reported = through;
+          if (write(fds[1], &reported, sizeof reported) != sizeof reported) _exit(1);
+        }
+        if (i > 200000) pause();  // long enough for any kill below
+      }
+    }
+    close(fds[1]);
+    // Kill once something is reported, a random while later.
+    int32_t acked = -1, index = 0;
+    if (read(fds[0], &index, sizeof index) == sizeof index) acked = index;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (read(fds[0], &index, sizeof index) == sizeof index) acked = std::max(acked, index);
     close(fds[0]);
-    KeyValueStore store(path);
-    for (int32_t i = 0;; ++i) {
-      if (i % 3 == 0) store.SetInt(keyOf(i), i * 7 - 1000);
-      if (i % 3 == 1) store.SetFloat(keyOf(i), static_cast<float>(i) / 8.0f);
-      if (i % 3 == 2) store.SetString(keyOf(i), fmt::format("value {}", i));
-      store.SetInt("last", i);
-      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
-    }
-  }
-  close(fds[1]);
-  int32_t acked = -1, index = 0;
-  while (acked < 99 && read(fds[0], &index, sizeof index) == sizeof index) acked = index;
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  while (read(fds[0], &index, sizeof index) == sizeof index) acked = index;
-  close(fds[0]);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  ASSERT_GE(acked, 99);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_GE(acked, 0);
 
-  KeyValueStore store(path);
-  EXPECT_TRUE(Problems().empty());
-  EXPECT_GE(store.GetInt("last", -1), acked);
-  int32_t stored = 0;
-  for (; store.HasKey(keyOf(stored)); ++stored) {
-    int32_t i = stored;
-    if (i % 3 == 0) {
-      EXPECT_EQ(store.GetInt(keyOf(i)), i * 7 - 1000) << i;
-    } else if (i % 3 == 1) {
-      EXPECT_EQ(store.GetFloat(keyOf(i)), static_cast<float>(i) / 8.0f) << i;
-    } else {
-      EXPECT_EQ(store.GetString(keyOf(i)), fmt::format("value {}", i)) << i;
+    KeyValueStore store(file);
+    EXPECT_TRUE(Problems().empty());
+    EXPECT_GE(store.GetInt("last", -1), acked);
+    int32_t stored = 0;
+    for (; store.HasKey(keyOf(stored)); ++stored) {
+      int32_t i = stored;
+      if (i % 3 == 0) {
+        EXPECT_EQ(store.GetInt(keyOf(i)), i * 7 - 1000) << i;
+      } else if (i % 3 == 1) {
+        EXPECT_EQ(store.GetFloat(keyOf(i)), static_cast<float>(i) / 8.0f) << i;
+      } else {
+        EXPECT_EQ(store.GetString(keyOf(i)), fmt::format("value {}", i)) << i;
+      }
     }
+    EXPECT_GT(stored, acked);
+    EXPECT_EQ(store.All().size(), static_cast<size_t>(stored) + 1);  // saved in order: no gaps
   }
-  EXPECT_GT(stored, acked);
-  EXPECT_EQ(store.All().size(), static_cast<size_t>(stored) + 1);
 }
 
 TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
@@ -320,20 +347,23 @@ TEST_F(KeyValueStoreTest, FullDiskIsLoggedAndTheRunGoesOn) {
     KeyValueStore store(path, StoreOptions{{fmt::format("max_page_count={}", pages)}});
     store.SetString("PlayerNames", big);
     store.SetString("PlayerNames", big + "y");
+    store.WaitForSave();
     EXPECT_EQ(store.FailedWrites(), 2);
     EXPECT_EQ(log.Texts(LogLevel::Warn),
               std::vector<std::string>{"Saved progress: could not write \"PlayerNames\": database or disk is full; "
                                        "values not written are kept in memory for this run"});
     EXPECT_EQ(store.GetString("PlayerNames"), big + "y");
     store.SetInt("totalCash", 150);  // fits in a page the file already has
+    store.WaitForSave();
     EXPECT_EQ(store.FailedWrites(), 2);
-    EXPECT_EQ(log.Lines().size(), 1u);  // the big value still does not fit: writing has not recovered
+    EXPECT_EQ(log.Texts(LogLevel::Warn).size(), 1u);  // the big value still does not fit: writing has not recovered
   }
   log.Clear();
   KeyValueStore store(path);
   EXPECT_FALSE(store.HasKey("PlayerNames"));
   EXPECT_EQ(store.GetInt("totalCash"), 150);
   store.SetString("PlayerNames", big);
+  store.WaitForSave();
   EXPECT_EQ(store.FailedWrites(), 0);
   EXPECT_TRUE(Problems().empty());
 }
@@ -421,6 +451,7 @@ TEST_F(KeyValueStoreTest, FolderWithoutRoomForTheIndexStillLoadsTheProgress) {
       store.SetFloat("musicVolume", 0.8f);
       store.SetString("modeSelected", "stunts");
       if (c.logLeftByAKilledRun) {  // the main file and its log as a SIGKILL leaves them, without the index
+        store.WaitForSave();
         fs::copy_file(store.Path(), file);
         fs::copy_file(store.Path() + "-wal", file + "-wal");
       }
@@ -468,10 +499,12 @@ TEST_F(KeyValueStoreTest, FolderWithoutRoomForTheIndexStillLoadsTheProgress) {
 TEST_F(KeyValueStoreTest, WriteFailuresAreReportedOnceAndRetriedWhenWritingWorksAgain) {
   KeyValueStore store(path);
   store.SetInt("Level", 1);
+  store.WaitForSave();
   ExecSql(path, "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
   for (int i = 0; i < 6; ++i) store.SetInt(fmt::format("UnlockedColor{}", i), 1);
   store.SetInt("Level", 2);  // an update goes through the insert, so it fails too
   store.DeleteKey("Level");  // works, but what failed before still does not
+  store.WaitForSave();
   EXPECT_EQ(store.FailedWrites(), 7);
   EXPECT_EQ(log.Texts(LogLevel::Warn),
             std::vector<std::string>{"Saved progress: could not write \"UnlockedColor0\": database or disk is full; "
@@ -483,10 +516,12 @@ TEST_F(KeyValueStoreTest, WriteFailuresAreReportedOnceAndRetriedWhenWritingWorks
   log.Clear();
   ExecSql(path, "DROP TRIGGER full");
   store.SetInt("totalCash", 5);
+  store.WaitForSave();
   EXPECT_EQ(log.Texts(LogLevel::Warn), std::vector<std::string>{"Saved progress: writing works again"});
   EXPECT_EQ(QueryInt(path, "SELECT count(*) FROM prefs"), 7);
   store.SetInt("totalCash", 6);
-  EXPECT_EQ(log.Lines().size(), 1u);
+  store.WaitForSave();
+  EXPECT_EQ(log.Texts(LogLevel::Warn).size(), 1u);
 }
 
 // A batch reaches the file in one transaction: when one of its writes fails none is kept,
@@ -498,8 +533,10 @@ TEST_F(KeyValueStoreTest, ABatchIsWrittenWhollyOrNotAtAll) {
     KeyValueStore::Batch batch(store);
     store.SetInt("totalCash", 250);
     store.SetInt("stunts_LevelNo", 1);
+    store.WaitForSave();
     EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'totalCash'"), 100);  // not before its end
   }
+  store.WaitForSave();
   EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'stunts_LevelNo'"), 1);
   EXPECT_EQ(QueryInt(path, "SELECT value FROM prefs WHERE key = 'totalCash'"), 250);
 
@@ -515,6 +552,7 @@ TEST_F(KeyValueStoreTest, ABatchIsWrittenWhollyOrNotAtAll) {
     }
     store.DeleteKey("stunts_LevelNo");
   }
+  store.WaitForSave();
   EXPECT_EQ(store.GetInt("totalCash"), 400);
   EXPECT_EQ(store.GetInt("open world_LevelNo"), 1);
   EXPECT_EQ(store.FailedWrites(), 3);
