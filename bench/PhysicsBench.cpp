@@ -9,11 +9,16 @@
 //                stepped in the same four substeps, nothing read back;
 //   EngineWorldBulletOnly  (diagnostic) Bullet alone stepping the engine's own world.
 // "Settled": the crates have come to rest and sleep; "Awake": they are kept awake while resting.
+//
+// SleepingCrates: a yard of N crates asleep on flat ground (0 and 400), a whole engine frame
+// against bare Bullet stepping a copy of the same bodies; the cost a sleeping crate adds to a
+// frame is the difference between N = 400 and N = 0, per crate, over each.
 #include "app/App.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
+#include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -137,26 +142,110 @@ std::unique_ptr<Bare> CopyToBareWorld(rr::StepWorld& from) {
   return b;
 }
 
-Track& TheTrack() {
-  static Track* track = [] {
+void RegisterOnce() {
+  static bool done = [] {
     App::RegisterAllTypes();
     rr::TypeRegistry::Instance().Add<ContactTally>("ContactTally");
     rr::Log::SetStderr(false);
-    auto* t = new Track;
-    t->world = new rr::World(rr::WorldOptions{});  // kept for the whole run
-    App::InstallSystems(*t->world, true);
-    t->world->Scenes().ReadBuild();
-    if (!t->world->Scenes().LoadNow("testtrack")) std::abort();
-    t->physics = &rr::PhysicsWorld::Of(*t->world);
-    for (rr::SceneObject* o : t->world->FindAllWithTag("Crate")) {
-      o->AddComponent<ContactTally>();
-      t->crates.push_back(o);
-    }
-    t->world->Advance(6);  // the truck settles on its wheels, the crates come to rest and sleep
-    t->bare = CopyToBareWorld(t->physics->Bullet());
-    return t;
+    return true;
   }();
-  return *track;
+  (void)done;
+}
+
+// Only one engine world may exist at a time: the track's and the crate yards' take turns.
+struct Yard {
+  rr::World* world = nullptr;
+  rr::PhysicsWorld* physics = nullptr;
+  std::vector<rr::RigidBody*> crates;
+  std::unique_ptr<Bare> bare;
+  int count = -1;
+};
+Track* g_track = nullptr;
+Yard* g_yard = nullptr;
+
+void DropTrack() {
+  if (!g_track) return;
+  g_track->bare.reset();  // it shares the engine world's shapes
+  delete g_track->world;
+  delete g_track;
+  g_track = nullptr;
+}
+
+void DropYard() {
+  if (!g_yard) return;
+  g_yard->bare.reset();
+  delete g_yard->world;
+  delete g_yard;
+  g_yard = nullptr;
+}
+
+Track& TheTrack() {
+  DropYard();
+  if (!g_track)
+    g_track = [] {
+      RegisterOnce();
+      auto* t = new Track;
+      t->world = new rr::World(rr::WorldOptions{});
+      App::InstallSystems(*t->world, true);
+      t->world->Scenes().ReadBuild();
+      if (!t->world->Scenes().LoadNow("testtrack")) std::abort();
+      t->physics = &rr::PhysicsWorld::Of(*t->world);
+      for (rr::SceneObject* o : t->world->FindAllWithTag("Crate")) {
+        o->AddComponent<ContactTally>();
+        t->crates.push_back(o);
+      }
+      t->world->Advance(6);  // the truck settles on its wheels, the crates come to rest and sleep
+      t->bare = CopyToBareWorld(t->physics->Bullet());
+      return t;
+    }();
+  return *g_track;
+}
+
+// N crates of 1 m on a 2 m grid, resting on flat ground, all asleep.
+Yard& TheYard(int count) {
+  DropTrack();
+  if (g_yard && g_yard->count != count) DropYard();
+  if (g_yard) return *g_yard;
+  RegisterOnce();
+  g_yard = new Yard;
+  Yard& y = *g_yard;
+  y.count = count;
+  y.world = new rr::World(rr::WorldOptions{});
+  App::InstallSystems(*y.world, true);
+  y.physics = &rr::PhysicsWorld::Of(*y.world);
+  rr::SceneObject* ground = y.world->CreateObject("Ground");
+  ground->transform.SetPosition({0, -0.5f, 0});
+  ground->AddComponent<rr::Collider>()->size = {200, 1, 200};
+  for (int i = 0; i < count; ++i) {
+    rr::SceneObject* crate = y.world->CreateObject("Crate");
+    crate->transform.SetPosition({float(i % 20) * 2 - 19, 0.5f, float(i / 20) * 2 - 19});
+    crate->AddComponent<rr::Collider>();
+    auto* body = crate->AddComponent<rr::RigidBody>();
+    body->mass = 10;
+    y.crates.push_back(body);
+  }
+  y.world->Advance(8);  // settled and asleep
+  y.bare = CopyToBareWorld(y.physics->Bullet());
+  return y;
+}
+
+void ReportYard(benchmark::State& state, Yard& y) {
+  int asleep = 0;
+  for (rr::RigidBody* b : y.crates) asleep += b->IsAsleep();
+  state.counters["crates_asleep"] = asleep;
+  if (asleep != y.count) state.SkipWithError("not every crate is asleep");
+}
+
+void BM_SleepingCratesEngineFrame(benchmark::State& state) {
+  Yard& y = TheYard(static_cast<int>(state.range(0)));
+  for (auto _ : state) y.world->Frame();
+  ReportYard(state, y);
+}
+
+void BM_SleepingCratesBareBullet(benchmark::State& state) {
+  Yard& y = TheYard(static_cast<int>(state.range(0)));
+  for (auto _ : state) y.bare->world.FixedStep(0.02f, y.physics->Substeps(), nullptr);
+  ReportYard(state, y);
 }
 
 void SetCratesAwake(Track& t, bool awake) {
@@ -223,3 +312,5 @@ BENCHMARK(BM_BareBullet)->ArgName("awake")->Arg(0)->Arg(1)->Unit(benchmark::kMic
 BENCHMARK(BM_EngineWorldBulletOnly)->ArgName("awake")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineStep)->ArgName("awake")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFrame)->ArgName("awake")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SleepingCratesBareBullet)->ArgName("crates")->Arg(0)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SleepingCratesEngineFrame)->ArgName("crates")->Arg(0)->Arg(400)->Unit(benchmark::kMicrosecond);
