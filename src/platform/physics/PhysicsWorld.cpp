@@ -552,6 +552,7 @@ void PhysicsWorld::SetUpBody(RigidBody& b, btCollisionShape* shape, const btTran
   ApplyLocks(r, s.locks);
   if (dynamic) SetSweep(r, *shape);
   r.forceActivationState(!dynamic || !s.canSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  b.stillSteps_ = 0;
   r.setDeactivationTime(0);
   r.setUserPointer(&b);
   r.setUserIndex(kBodyTag);
@@ -671,7 +672,8 @@ void PhysicsWorld::SyncBodies(float dt) {
       if (&m->Owner() != &b->Owner() && ChainVersion(m->Owner(), &b->Owner()) != m->syncedVersion_) partsMoved = true;
     if (partsMoved) ReleaseStrays(*b);
     const uint64_t version = ChainVersion(b->Owner());
-    if (version != b->syncedVersion_ || partsMoved) {
+    const bool moved = version != b->syncedVersion_ || partsMoved;
+    if (moved) {
       const Vec3 p = t.Position();
       const Quat q = t.Rotation();
       if (!IsFinite(p) || !IsFinite(q) || std::fabs(p.x) > kFarAway || std::fabs(p.y) > kFarAway ||
@@ -702,6 +704,15 @@ void PhysicsWorld::SyncBodies(float dt) {
     }
     btRigidBody& r = *b->bt_;
     if (b->applied_.kinematic) {
+      // A kinematic body the game leaves in place rests from its second still step (the first
+      // brought its speed to zero): Bullet then skips its pairs with scenery and zones, and what
+      // lies on it may fall asleep. A move wakes it, and it wakes what touches it.
+      if (moved) {
+        b->stillSteps_ = 0;
+        if (r.getActivationState() == ISLAND_SLEEPING) r.forceActivationState(DISABLE_DEACTIVATION);
+      } else if (b->applied_.canSleep && b->stillSteps_ < 2 && ++b->stillSteps_ == 2) {
+        r.forceActivationState(ISLAND_SLEEPING);
+      }
       b->hasPush_ = false;
       b->activeAtStart_ = true;
       b->preStepVelocity_ = FromBt(r.getLinearVelocity());

@@ -136,6 +136,7 @@ class RigidBody : public Component {
   uint64_t interpVersion_ = 0;
   bool interpWritten_ = false;
   bool activeAtStart_ = false;
+  uint8_t stillSteps_ = 0;  // kinematic: steps in a row the game left it in place (up to 2)
   // Accumulated until the next step, in world units.
   Vec3 force_{}, torque_{}, impulse_{}, angularImpulse_{};
   Vec3 angularAcceleration_{}, angularSpeedChange_{};
