@@ -375,7 +375,7 @@ void TownBuilder::Build(const Plan& plan) {
         ++built_.roads;
         if (t != '+') {
           const bool ew = t == '-';
-          box(make("Stripe", road, centre + Vec3{0, 0.006f, 0},
+          box(make("Stripe", ground, centre + Vec3{0, 0.006f, 0},
                    ew ? Vec3{tile * 0.45f, 0.01f, 0.25f} : Vec3{0.25f, 0.01f, tile * 0.45f}),
               stripe)
               ->castShadows = false;

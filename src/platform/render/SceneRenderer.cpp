@@ -189,15 +189,25 @@ const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 iPosSize;
+layout(location = 4) in vec4 iStreak;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uEye;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
   vec3 w = iPosSize.xyz + (uRight * aPos.x + uUp * aPos.y) * iPosSize.w;
+  float len = length(iStreak.xyz);
+  if (len > 0.001) {
+    // A streak: the quad runs along the particle's motion, as wide as its size, facing the eye.
+    vec3 along = iStreak.xyz / len;
+    vec3 side = cross(along, normalize(iPosSize.xyz - uEye));
+    side = length(side) > 0.001 ? normalize(side) : uRight;
+    w = iPosSize.xyz + side * (aPos.x * iPosSize.w) - iStreak.xyz * (aPos.y + 0.5);
+  }
   vUv = aUv;
   vColor = iColor;
   vWorld = w;
@@ -543,6 +553,10 @@ void SceneRenderer::DrawParticles(World& world, const Mat4& viewProj, Vec3 right
       MeshInstance in{};
       in.model[0] = q.position.x, in.model[1] = q.position.y, in.model[2] = q.position.z;
       in.model[3] = q.size * (0.8f + 0.6f * life);
+      if (q.streak > 0) {
+        in.model[3] = q.size;
+        in.model[4] = q.velocity.x * q.streak, in.model[5] = q.velocity.y * q.streak, in.model[6] = q.velocity.z * q.streak;
+      }
       in.color[0] = q.color.r, in.color[1] = q.color.g, in.color[2] = q.color.b;
       in.color[3] = q.color.a * fadeIn * (1.0f - life * life);
       particleInstances_.push_back(in);
@@ -604,9 +618,35 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   Color ambient{0.4f, 0.4f, 0.45f, 1};
   Color fogColor = sky.horizon;
   float fogDensity = 0.0032f;
+  float sunScale = 1;
   if (SkySettings* s = SkySettings::Active()) {
     ambient = s->ambient;
     if (s->fog) fogColor = s->fogColor, fogDensity = std::max(0.0f, s->fogDensity);
+    // A sky material can bring its own ambient light and dim the sun (a night or a rain sky).
+    if (const Material* m = s->skyMaterial.Get()) {
+      if (m->HasProperty("_AmbientColor")) {
+        ambient = m->GetColor("_AmbientColor");
+        fogColor = Mix(fogColor, ambient, 0.7f);
+      }
+      sunScale = std::max(0.0f, m->GetFloat("_SunScale", 1));
+    }
+  }
+  if (directional > 0) {
+    // The sun's height sets the day: below the horizon it lights nothing, and the sky, the
+    // ambient light and the fog dim with it, warmer while it is low.
+    const float day = std::clamp((sunDir.y + 0.1f) / 0.35f, 0.0f, 1.0f);
+    const float low = std::clamp(1 - std::fabs(sunDir.y) / 0.3f, 0.0f, 1.0f) * day;
+    const float dim = 0.07f + 0.93f * day;
+    const Color warm{1.0f, 0.58f, 0.32f, 1};
+    sunColor = Mul(Mix(sunColor, warm, low * 0.6f), std::clamp(sunDir.y / 0.08f, 0.0f, 1.0f) * sunScale);
+    moonColor = Mul(moonColor, std::clamp(moonDir.y / 0.08f, 0.0f, 1.0f));
+    sky.zenith = Mul(sky.zenith, dim);
+    sky.horizon = Mul(Mix(sky.horizon, warm, low * 0.5f), dim);
+    sky.ground = Mul(sky.ground, dim);
+    ambient = Mul(ambient, 0.12f + 0.88f * day);
+    fogColor = Mul(Mix(fogColor, warm, low * 0.3f), dim);
+  } else {
+    sunColor = Mul(sunColor, sunScale);
   }
   Color skyAmbient = Mix(Mul(ambient, 1.1f), Mul(sky.zenith, 0.95f), 0.3f);
   Color groundAmbient = Mul(ambient, 0.6f);
@@ -662,6 +702,7 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
 
   particles_.Use();
   particles_.Set("uCameraPos", eye.x, eye.y, eye.z);
+  particles_.Set("uEye", eye.x, eye.y, eye.z);
   particles_.Set("uFogColor", fogColor.r, fogColor.g, fogColor.b);
   particles_.Set("uFogDensity", fogDensity);
   DrawParticles(world, viewProj, ct.Right(), ct.Up());

@@ -33,11 +33,15 @@ void ParticleSimulation::Emit(int count, const ParticleParams& p) {
     Vec3 d = dir * c + (side * std::cos(a) + up * std::sin(a)) * s;
     Particle q;
     q.position = p.origin;
+    if (p.box.x > 0 || p.box.y > 0 || p.box.z > 0)
+      q.position += Vec3{rng_.Float(-0.5f, 0.5f) * p.box.x, rng_.Float(-0.5f, 0.5f) * p.box.y,
+                         rng_.Float(-0.5f, 0.5f) * p.box.z};
     q.velocity = d * p.speed;
     q.bornUs = clockUs_;
     q.lifetimeUs = p.lifetime > 0 ? static_cast<int64_t>(std::llround(double(p.lifetime) * 1e6)) : 0;
     q.size = p.size;
     q.color = p.color;
+    q.streak = std::max(0.0f, p.streak);
     particles_.push_back(q);
   }
 }

@@ -21,6 +21,7 @@ struct Particle {
   int64_t lifetimeUs = 1000000;
   float size = 1;
   Color color;
+  float streak = 0;  // seconds of its motion drawn behind it as a streak (0: a round spot)
 };
 
 struct ParticleParams {
@@ -37,6 +38,8 @@ struct ParticleParams {
   int maxParticles = 1000;
   Vec3 origin;
   Vec3 direction{0, 1, 0};
+  Vec3 box{0, 0, 0};  // particles are born anywhere in this box around the origin (world axes)
+  float streak = 0;
 };
 
 class ParticleSimulation {

@@ -6,7 +6,10 @@
 namespace rr {
 
 ParticleParams ParticleSystem::Params() const {
-  return ParticleParamsOf(*this, emissionRate, GetTransform().Position(), GetTransform().Up());
+  ParticleParams p = ParticleParamsOf(*this, emissionRate, GetTransform().Position(), GetTransform().Up());
+  p.box = emissionBox;
+  p.streak = streak;
+  return p;
 }
 
 void ParticleSystem::OnEnable() {
@@ -49,6 +52,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
   ReflectParticleSettings<ParticleSystem>(t)
       .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("emissionBox", &ParticleSystem::emissionBox)
+      .Field("streak", &ParticleSystem::streak)
       .Op("Play", &ParticleSystem::Play)
       .Op("Stop", &ParticleSystem::Stop)
       .Op("Clear", &ParticleSystem::Clear)

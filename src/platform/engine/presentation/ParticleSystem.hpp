@@ -26,6 +26,8 @@ class ParticleSystem : public Component {
   float spread = 25;
   int maxParticles = 1000;
   int seed = 1;
+  Vec3 emissionBox{0, 0, 0};  // metres, world axes, around the object; zero: from its position
+  float streak = 0;           // seconds of each particle's motion drawn as its streak (rain)
 
   void OnEnable() override;
   void OnDisable() override;
