@@ -17,6 +17,7 @@
 #include "gameplay/Level_3.hpp"
 #include "gameplay/Level_4.hpp"
 #include "gameplay/Level_5.hpp"
+#include "gameplay/Level_6.hpp"
 #include "gameplay/Pick_DropLocationManager.hpp"
 #include "gameplay/Player.hpp"
 #include "gameplay/PlayerManager.hpp"
@@ -41,6 +42,7 @@ void RegisterGameplayTypes() {
   r.Add<Level_3>("Level_3");
   r.Add<Level_4>("Level_4");
   r.Add<Level_5>("Level_5");
+  r.Add<Level_6>("Level_6");
   r.Add<CutsceneManager>("CutsceneManager");
   r.Add<Autopilot>("Autopilot");
   r.Add<TriggerManager>("TriggerManager");

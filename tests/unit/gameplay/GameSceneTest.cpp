@@ -119,9 +119,9 @@ TEST(GameSceneTest, WhatTheReferencesLeadToIsThere) {
   EXPECT_EQ(&lm.vehicleCamera->Owner(), lm.vehicleCameraObj.Get());
   EXPECT_NE(lm.vehicleCamera->DrivenCamera(), nullptr);
 
-  // Five stunt levels in the asset table, and no sixth: the last level's next button goes to the menu.
-  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(lm.assetManager->HasKey("stunts_level_" + std::to_string(n))) << n;
-  EXPECT_FALSE(lm.assetManager->HasKey("stunts_level_6"));
+  // Six stunt levels in the asset table, and no seventh: the last level's next button goes to the menu.
+  for (int n = 1; n <= 6; ++n) EXPECT_TRUE(lm.assetManager->HasKey("stunts_level_" + std::to_string(n))) << n;
+  EXPECT_FALSE(lm.assetManager->HasKey("stunts_level_7"));
 
   // Animated and effect-carrying labels.
   EXPECT_NE(lm.alertImage->Owner().GetComponent<rr::TweenAnimation>(), nullptr);
