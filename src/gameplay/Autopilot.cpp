@@ -10,12 +10,13 @@
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/RichText.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
-#include "platform/vehicle/AIDriver.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 #include "world/DestructionEffect.hpp"
+#include "world/VehicleOpponentManager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,12 @@ void Autopilot::Restart() {
   warned_ = false;
   quit_ = false;
   reported_.clear();
+  counted_.clear();
+  hunting_ = false;
+  prey_.Reset();
+  preyHealth_ = 0;
+  backing_ = 0;
+  stalled_ = 0;
 }
 
 void Autopilot::Update() {
@@ -137,7 +144,8 @@ void Autopilot::Update() {
       }
       break;
     case Phase::Driving:
-      if (rr::AIDriver* d = driver_.Get(); d && !d->route.empty()) {
+      if (hunting_) Hunt(rr::Clock::Delta());
+      else if (rr::AIDriver* d = driver_.Get(); d && !d->route.empty()) {
         d->cruiseSpeed = PlannedSpeed(d->route, static_cast<size_t>(std::max(0, d->routeIndex)),
                                       d->Owner().transform.Position(), cruiseSpeed, cornerSpeed, planBraking);
         if (BodyAhead(*d)) d->cruiseSpeed = 0;
@@ -187,10 +195,98 @@ void Autopilot::TakeTheWheel(LevelManager& lm) {
   driver->cornerSpeed = cornerSpeed;
   driver->ClearChaseTarget();
   driver_ = driver;
-  if (driver->route.empty()) rr::Log::Warn("Autopilot: the level has no route; {} stays where it is", truck.Path());
-  else rr::Log::Info("Autopilot: driving {} along {} route points", truck.Path(), driver->route.size());
   phase_ = Phase::Driving;
   timer_ = 0;
+  if (driver->route.empty() && OpponentsToDestroy()) {
+    hunting_ = true;
+    driver->arriveDistance = 0;
+    driver->cruiseSpeed = ramSpeed;
+    driver->cornerSpeed = std::min(cornerSpeed, ramSpeed);
+    driver->planBraking = 50;  // no slowing down on the way in
+    rr::Log::Info("Autopilot: driving {} at the opponents", truck.Path());
+    return;
+  }
+  if (driver->route.empty()) rr::Log::Warn("Autopilot: the level has no route; {} stays where it is", truck.Path());
+  else rr::Log::Info("Autopilot: driving {} along {} route points", truck.Path(), driver->route.size());
+}
+
+bool Autopilot::OpponentsToDestroy() {
+  const TaskManager* tasks = TaskManager::instance.Get();
+  if (!tasks) return false;
+  for (const auto& task : tasks->GetTasks())
+    if (task->ID() == "destroy_opponent" && !task->IsCompleted()) return true;
+  return false;
+}
+
+void Autopilot::Hunt(float dt) {
+  rr::AIDriver* driver = driver_.Get();
+  if (!driver) return;
+  rr::VehicleController* controller = driver->vehicle.Get();
+  if (!controller) return;
+  const rr::Vec3 here = driver->Owner().transform.Position();
+
+  // The nearest opponent that is in play and whole.
+  rr::SceneObject* nearest = nullptr;
+  float best = 0;
+  for (VehicleOpponentManager* o : rr::World::Current().FindObjectsOfType<VehicleOpponentManager>()) {
+    rr::SceneObject& truck = o->Owner();
+    const DestructionEffect* fx = o->destructionEffect.Get();
+    if (!truck.ActiveInHierarchy() || (fx && fx->DestructionStarted())) continue;
+    const float d = rr::Length(Flat(truck.transform.Position() - here));
+    if (!nearest || d < best) {
+      nearest = &truck;
+      best = d;
+    }
+  }
+  // Keep on one until it is wrecked, so a run-up is not wasted on the other.
+  if (rr::SceneObject* p = prey_.Get(); p && p->ActiveInHierarchy()) {
+    const auto* o = p->GetComponent<VehicleOpponentManager>();
+    const DestructionEffect* fx = o ? o->destructionEffect.Get() : nullptr;
+    if (!fx || !fx->DestructionStarted()) nearest = p;
+  }
+  if (nearest != prey_.Get()) {
+    prey_ = nearest;
+    const auto* o = nearest ? nearest->GetComponent<VehicleOpponentManager>() : nullptr;
+    preyHealth_ = o && o->destructionEffect ? o->destructionEffect->currentHealth : 0;
+  }
+
+  bool hit = false;
+  if (rr::SceneObject* p = prey_.Get()) {
+    const auto* o = p->GetComponent<VehicleOpponentManager>();
+    if (const DestructionEffect* fx = o ? o->destructionEffect.Get() : nullptr) {
+      hit = fx->currentHealth < preyHealth_;
+      preyHealth_ = fx->currentHealth;
+    }
+  }
+  if (hit) {
+    rr::Log::Info("Autopilot: rammed {} ({} health left)", prey_->Path(), preyHealth_);
+    backing_ = backOffTime;
+  }
+
+  if (backing_ <= 0 && prey_ && std::fabs(controller->ForwardSpeed()) < 3) {
+    stalled_ += dt;
+    if (stalled_ >= stuckTime) backing_ = backOffTime;
+  } else {
+    stalled_ = 0;
+  }
+
+  if (backing_ > 0) {
+    backing_ -= dt;
+    stalled_ = 0;
+    driver->SetEnabled(false);
+    controller->canReverse = true;
+    controller->driveDirection = -1;
+    controller->throttleInput = 1;
+    controller->brakeInput = 0;
+    controller->steerInput = 0;
+    return;
+  }
+  if (!driver->Enabled()) {
+    controller->throttleInput = 0;
+    driver->SetEnabled(true);
+  }
+  if (prey_) driver->SetChaseTarget(prey_);
+  else driver->ClearChaseTarget();
 }
 
 void Autopilot::ReportTasks() {
@@ -198,7 +294,13 @@ void Autopilot::ReportTasks() {
   if (!tasks) return;
   const auto& list = tasks->GetTasks();
   reported_.resize(list.size(), false);
+  counted_.resize(list.size(), 0);
   for (size_t i = 0; i < list.size(); ++i) {
+    // Each count as it moves: the list row shows it only until the completion text replaces it.
+    if (const int n = list[i]->TriggeredValue(); n != counted_[i] && n <= list[i]->TargetValue()) {
+      counted_[i] = n;
+      rr::Log::Info("Autopilot: {} {}/{}", list[i]->Description(), n, list[i]->TargetValue());
+    }
     if (reported_[i] || !list[i]->IsCompleted()) continue;
     reported_[i] = true;
     // The pop-up's completion text, as it reads on screen.
@@ -216,5 +318,8 @@ void Autopilot::Reflect(rr::TypeBuilder<Autopilot>& t) {
       .Field("bumperHeight", &Autopilot::bumperHeight)
       .Field("bumperDistance", &Autopilot::bumperDistance)
       .Field("aheadMargin", &Autopilot::aheadMargin)
+      .Field("ramSpeed", &Autopilot::ramSpeed)
+      .Field("backOffTime", &Autopilot::backOffTime)
+      .Field("stuckTime", &Autopilot::stuckTime)
       .Op("StayAfterLevel", &Autopilot::StayAfterLevel);
 }

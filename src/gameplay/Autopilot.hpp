@@ -13,13 +13,20 @@
 // what still lets it brake, at `planBraking`, to the corner speed at every sharp route point
 // ahead and to a stand at the last one (PlannedSpeed).
 //
+// In a level with an open "destroy_opponent" task and no route (the opponents' arena) it hunts
+// instead: the driver chases the nearest opponent truck that is still whole, at `ramSpeed`
+// and without slowing on the way in. Each time a hit lands (the opponent's health drops) it
+// backs up for `backOffTime` seconds to get a run-up, and so it does when it has been held at
+// a stand for `stuckTime` seconds (against a wall or a wreck). With no opponent about it
+// stands braking until the next one is put into play.
+//
 // It also brakes for a body ahead within its stopping distance (BodyAhead), so that traffic in
 // a free-roam town cannot flip a hands-off run.
 //
-// It logs what happens: the press, the drive, each task as it completes (the completion text
-// the pop-up shows, without its markup) and the end of the level. With `quitWhenOver` (headless
-// runs) it ends the run `quitDelay` seconds of real time after the complete or fail panel shows.
-// It lives on an object kept across scenes and starts over in each new gameplay scene.
+// It logs what happens: the press, the drive, each task's count as it moves, each task as it completes (the completion
+// text the pop-up shows, without its markup) and the end of the level. With `quitWhenOver` (headless runs) it ends the
+// run `quitDelay` seconds of real time after the complete or fail panel shows. It lives on an object kept across scenes
+// and starts over in each new gameplay scene.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -38,8 +45,11 @@ class Autopilot : public rr::Component {
   float cruiseSpeed = 72;  // km/h on the straights
   float cornerSpeed = 25;  // km/h through sharp turns
   bool quitWhenOver = false;
-  float quitDelay = 1;    // seconds of real time after the end panel shows
-  float planBraking = 3;  // m/s^2 the speed plan brakes with ahead of turns and the end
+  float quitDelay = 1;       // seconds of real time after the end panel shows
+  float planBraking = 3;     // m/s^2 the speed plan brakes with ahead of turns and the end
+  float ramSpeed = 55;       // km/h when hunting opponents
+  float backOffTime = 1.5f;  // seconds of scaled time it backs up after a hit
+  float stuckTime = 2.5f;    // seconds at a stand that count as stuck while hunting
   // A body ahead on the lane (a car, a walker) within the stopping distance stops the truck:
   // a ray from the front bumper, this high and this far in front of the truck's centre.
   float bumperHeight = 0.8f;
@@ -49,6 +59,7 @@ class Autopilot : public rr::Component {
   enum class Phase { WaitingForObjectives, Starting, Driving, Over };
   Phase CurrentPhase() const { return phase_; }
   rr::AIDriver* Driver() const { return driver_.Get(); }
+  bool Hunting() const { return hunting_; }
 
   void Update() override;
 
@@ -74,6 +85,9 @@ class Autopilot : public rr::Component {
   void TakeTheWheel(LevelManager& lm);
   void ReportTasks();
   void Restart();
+  // True when the level's task list has an open "destroy_opponent" task.
+  static bool OpponentsToDestroy();
+  void Hunt(float dt);
   bool BodyAhead(const rr::AIDriver& driver) const;
 
   rr::Ref<LevelManager> level_;
@@ -83,4 +97,12 @@ class Autopilot : public rr::Component {
   bool warned_ = false;
   bool quit_ = false;
   std::vector<bool> reported_;  // per running task: its completion has been logged
+  std::vector<int> counted_;    // per running task: the count last logged
+  // Hunting: the opponent chased, its health when last seen, the back-up left, the time held
+  // at a stand.
+  bool hunting_ = false;
+  rr::Ref<rr::SceneObject> prey_;
+  float preyHealth_ = 0;
+  float backing_ = 0;
+  float stalled_ = 0;
 };

@@ -181,9 +181,11 @@ TEST_F(TaskTest, ADestroyedOpponentHitAgainCountsOnce) {
   // Its end event reports too: still one truck.
   first->onDestructionEnd.calls = first->onDestructionStart.calls;
   DestructionEffect* second = BreakableProp(t, "Opponent2", m, "DestroyOpponentTruck");
+  list->GenerateTasksUi();
   t.Step(1);
   for (int i = 0; i < 8; ++i) first->TakeDamage();  // destroyed at the fifth hit, hit three times more
   EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 1);
+  EXPECT_EQ(RowText(0), "<color=grey>1</color>: <color=yellow>1/2<color=white>- enemy expolded </color>");
   // A truck's destruction counts apart from the broken items.
   BreakableProp(t, "Crate", m)->TriggerDestruction();
   EXPECT_EQ(m->GetTasks()[0]->TriggeredValue(), 1);
