@@ -3,7 +3,9 @@
 #include "platform/physics/StepWorld.hpp"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <algorithm>
@@ -45,6 +47,45 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3
   return true;
 }
 
+// The ray against a box, exactly (the general test casts a point at the box by iteration, many
+// times the work): the entry fraction into the box and the face's outward normal, or false when
+// the segment misses it, or starts inside it (left to the general test).
+bool RayIntoBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& pose,
+                btScalar& fraction, btVector3& normal) {
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  const btTransform toLocal = pose.inverse();
+  const btVector3 a = toLocal(from), d = toLocal(to) - a;
+  btScalar enter = 0, leave = 1;
+  int enterAxis = -1;
+  btScalar enterSign = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (btFabs(d[axis]) < SIMD_EPSILON) {
+      if (a[axis] < -half[axis] || a[axis] > half[axis]) return false;
+      continue;
+    }
+    const btScalar inv = 1 / d[axis];
+    btScalar near = (-half[axis] - a[axis]) * inv, far = (half[axis] - a[axis]) * inv;
+    btScalar sign = -1;  // entering through the face on the minus side
+    if (near > far) {
+      std::swap(near, far);
+      sign = 1;
+    }
+    if (near > enter) {
+      enter = near;
+      enterAxis = axis;
+      enterSign = sign;
+    }
+    leave = std::min(leave, far);
+    if (enter > leave) return false;
+  }
+  if (enterAxis < 0) return false;  // starts inside
+  btVector3 local(0, 0, 0);
+  local[enterAxis] = enterSign;
+  fraction = enter;
+  normal = pose.getBasis() * local;
+  return true;
+}
+
 }  // namespace
 
 void VehicleRaycaster::Refresh(const btVector3& from, const btVector3& to) {
@@ -83,6 +124,19 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
     for (const btCollisionObject* o : candidates_) {
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       if (!proxy || !SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+      const btCollisionShape* shape = o->getCollisionShape();
+      btScalar fraction = 1;
+      btVector3 normal;
+      if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+          RayIntoBox(from, to, *static_cast<const btBoxShape*>(shape), o->getWorldTransform(), fraction, normal)) {
+        if (fraction < cb.m_closestHitFraction) {
+          cb.m_closestHitFraction = fraction;
+          cb.m_collisionObject = o;
+          cb.m_hitNormalWorld = normal;
+          cb.m_hitPointWorld.setInterpolate3(from, to, fraction);
+        }
+        continue;
+      }
       btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                       o->getWorldTransform(), cb);
       if (cb.m_closestHitFraction == 0) break;

@@ -5,8 +5,8 @@
 // world for each one: at the first ray of each substep it asks the broadphase once for what
 // lies in a box around the chassis that holds every wheel's ray, and tests the rays of that
 // substep against those candidates only. A ray that leaves the box (a wheel far outside the
-// chassis) is tested against the whole world as before, so the answer is always the same as
-// a world ray test.
+// chassis) is tested against the whole world as before, so the answer is always what a world
+// ray test finds; against a box it is computed exactly rather than by the general iteration.
 #pragma once
 
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>

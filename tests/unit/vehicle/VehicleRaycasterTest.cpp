@@ -1,6 +1,6 @@
 // The wheels' probe tests a substep's rays against what it found around the chassis at the
-// first ray; whatever the path, each ray finds what a world ray test with the same filter
-// (not the chassis, no zones) finds.
+// first ray; whatever the path (boxes exactly, other shapes by Bullet's own test), each ray
+// finds what a world ray test with the same filter (not the chassis, no zones) finds.
 #include "platform/physics/StepWorld.hpp"
 #include "platform/vehicle/VehicleRaycaster.hpp"
 
@@ -30,12 +30,13 @@ struct BareWorld {
     for (auto& o : objects) world.removeCollisionObject(o.get());
   }
 
-  btCollisionObject* Box(btVector3 halfExtents, btVector3 at, bool zone = false, btScalar mass = 0) {
+  btCollisionObject* Box(btVector3 halfExtents, btVector3 at, bool zone = false, btScalar mass = 0,
+                         btQuaternion turn = btQuaternion::getIdentity()) {
     shapes.push_back(std::make_unique<btBoxShape>(halfExtents));
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shapes.back()->calculateLocalInertia(mass, inertia);
     auto body = std::make_unique<btRigidBody>(mass, nullptr, shapes.back().get(), inertia);
-    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    body->setWorldTransform(btTransform(turn, at));
     if (zone) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addRigidBody(body.get());
     objects.push_back(std::move(body));
@@ -45,7 +46,7 @@ struct BareWorld {
 
 // A world ray test with the probe's filter, written out independently.
 const btCollisionObject* WorldHit(btCollisionWorld& world, const btCollisionObject* chassis, btVector3 from,
-                                  btVector3 to, btScalar& fraction) {
+                                  btVector3 to, btScalar& fraction, btVector3& normal) {
   struct Callback : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
     const btCollisionObject* chassis = nullptr;
@@ -58,6 +59,7 @@ const btCollisionObject* WorldHit(btCollisionWorld& world, const btCollisionObje
   cb.chassis = chassis;
   world.rayTest(from, to, cb);
   fraction = cb.m_closestHitFraction;
+  normal = cb.m_hitNormalWorld.normalized();
   return cb.hasHit() ? cb.m_collisionObject : nullptr;
 }
 
@@ -76,23 +78,28 @@ TEST(VehicleRaycasterTest, EveryRayFindsWhatAWorldRayTestFinds) {
     btVector3 from, to;
   };
   const Ray rays[] = {
-      {{-1, 1.2f, 1.5f}, {-1, -0.2f, 1.5f}},    // front left: the ground
-      {{1, 1.2f, 1.5f}, {1, -0.2f, 1.5f}},      // front right: the crate's top
-      {{-1, 1.2f, -1.5f}, {-1, -0.2f, -1.5f}},  // rear left: through the zone to the ground
-      {{0, 2, 0}, {0, 1, 0}},                   // through the chassis only: nothing
-      {{0, 3, 0}, {0, 2.5f, 0}},                // above everything: nothing
-      {{30, 3, 0}, {30, 0.2f, 0}},              // far outside the chassis: the far crate
-      {{1, 1.2f, 1.5f}, {1, 0.9f, 1.5f}},       // short of the crate: nothing
+      {{-1, 1.2f, 1.5f}, {-1, -0.2f, 1.5f}},        // front left: the ground
+      {{1, 1.2f, 1.5f}, {1, -0.2f, 1.5f}},          // front right: the crate's top
+      {{-1, 1.2f, -1.5f}, {-1, -0.2f, -1.5f}},      // rear left: through the zone to the ground
+      {{0, 2, 0}, {0, 1, 0}},                       // through the chassis only: nothing
+      {{0, 3, 0}, {0, 2.5f, 0}},                    // above everything: nothing
+      {{30, 3, 0}, {30, 0.2f, 0}},                  // far outside the chassis: the far crate
+      {{1, 1.2f, 1.5f}, {1, 0.9f, 1.5f}},           // short of the crate: nothing
+      {{-1, 1.2f, 0.1f}, {-1, -0.2f, 0.1f}},        // the tilted slab's top
+      {{-0.4f, 1.2f, 0.5f}, {-0.4f, -0.2f, 0.5f}},  // past the slab's edge, onto the ground
   };
   for (const Ray& r : rays) {
     SCOPED_TRACE(testing::Message() << "ray from " << r.from.y() << " at " << r.from.x() << ", " << r.from.z());
     btScalar expectedFraction = 1;
-    const btCollisionObject* expected = WorldHit(w.world, chassis, r.from, r.to, expectedFraction);
+    btVector3 expectedNormal(0, 0, 0);
+    const btCollisionObject* expected = WorldHit(w.world, chassis, r.from, r.to, expectedFraction, expectedNormal);
     btVehicleRaycaster::btVehicleRaycasterResult got;
     const void* hit = probe.castRay(r.from, r.to, got);
     EXPECT_EQ(hit, expected);
     if (expected) {
-      EXPECT_FLOAT_EQ(got.m_distFraction, expectedFraction);
+      EXPECT_NEAR(got.m_distFraction, expectedFraction, 1e-3f);
+      EXPECT_GT(got.m_hitNormalInWorld.dot(expectedNormal), 0.999f);
+      EXPECT_LT(got.m_hitPointInWorld.distance(r.from.lerp(r.to, expectedFraction)), 2e-3f);
     }
   }
   EXPECT_EQ(probe.WorldQueries(), 1);  // only the far ray left the box around the chassis
