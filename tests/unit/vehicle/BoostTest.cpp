@@ -153,7 +153,9 @@ TEST_F(BoostTest, WithTheClockPausedABoostNeitherPushesNorEnds) {
   player->TriggerBooster(F);
   t.Advance(5);
   EXPECT_EQ(Torque(), 2 * T);
-  EXPECT_LT(Length(body->Velocity()), 0.05f);
+  // No push landed: the truck does not roll (at rest it reads a small upward speed, the
+  // suspension's last push against one substep of gravity).
+  EXPECT_LT(std::fabs(Forward()), 0.05f);
   Clock::SetScale(1);
   t.Step(1);
   // Pushes made while paused would all land now.
