@@ -193,7 +193,7 @@ void AdsManager::ShowBanner() {
   } else if (AdMobBannerAdLoaded) {
     ShowAdMobBannerLeft();
     ShowAdMobBannerRight();
-    MaxSdk::HideBanner(MaxAndroidIds.MaxBannerId);
+    if (maxBannerCreated_) MaxSdk::HideBanner(MaxAndroidIds.MaxBannerId);
     IsAnyBannerShowing = true;
   } else if (!IsAnyBannerShowing) {
     CreateMaxBanner();
@@ -210,7 +210,7 @@ void AdsManager::HideBannerWithFallback() {
 void AdsManager::HideBanner() {
   if (AdMobBannerLeftView) AdMobBannerLeftView->Hide();
   if (AdMobBannerRightView) AdMobBannerRightView->Hide();
-  Guard("MAX Banner Hide Error: ", [&] { MaxSdk::HideBanner(MaxAndroidIds.MaxBannerId); });
+  if (maxBannerCreated_) Guard("MAX Banner Hide Error: ", [&] { MaxSdk::HideBanner(MaxAndroidIds.MaxBannerId); });
 }
 
 void AdsManager::ShowMrecWithFallback() {
@@ -225,7 +225,7 @@ void AdsManager::ShowMrec() {
     if (AdMobMrecView) AdMobMrecView->Hide();
   } else if (AdmobMrecLoaded) {
     ShowAdMobMrec();
-    Guard("MAX MRecBanner Hide Error: ", [&] { MaxSdk::HideMRec(MaxAndroidIds.MaxMrecId); });
+    if (maxMrecCreated_) Guard("MAX MRecBanner Hide Error: ", [&] { MaxSdk::HideMRec(MaxAndroidIds.MaxMrecId); });
   }
 }
 
@@ -236,7 +236,7 @@ void AdsManager::HideMrecWithFallback() {
 
 void AdsManager::HideMrec() {
   if (AdMobMrecView) AdMobMrecView->Hide();
-  Guard("MAX MRecBanner Hide Error: ", [&] { MaxSdk::HideMRec(MaxAndroidIds.MaxMrecId); });
+  if (maxMrecCreated_) Guard("MAX MRecBanner Hide Error: ", [&] { MaxSdk::HideMRec(MaxAndroidIds.MaxMrecId); });
 }
 
 bool AdsManager::IsInterstitialAvailable() {
@@ -347,6 +347,7 @@ void AdsManager::InitMaxBanner() {
 
 void AdsManager::CreateMaxBanner() {
   MaxSdk::CreateBanner(MaxAndroidIds.MaxBannerId, MaxBannerPosition);
+  maxBannerCreated_ = true;
   MaxSdk::SetBannerPlacement(MaxAndroidIds.MaxBannerId, kBannerPlacement);
 }
 
@@ -358,6 +359,7 @@ void AdsManager::InitMaxMrec() {
 
 void AdsManager::CreateMaxMrec() {
   MaxSdk::CreateMRec(MaxAndroidIds.MaxMrecId, MaxMrecPosition);
+  maxMrecCreated_ = true;
   MaxSdk::SetMRecPlacement(MaxAndroidIds.MaxMrecId, kMrecPlacement);
 }
 

@@ -248,6 +248,8 @@ class AdsManager : public rr::Component {
   void OnMrecFailed(rr::LoadAdError error);
 
   bool isAdShowing_ = false;
+  // The MAX banner and MREC exist (a hide before that would be a call about nothing).
+  bool maxBannerCreated_ = false, maxMrecCreated_ = false;
   bool fullScreenInFlight_ = false;
   std::vector<std::string> requests_;
 };

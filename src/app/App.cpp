@@ -422,8 +422,10 @@ void RunFrames(rr::World& world, std::optional<rr::ScriptRunner>& runner, rr::De
     if (world.QuitRequested()) break;
     if (frontEnd) {
       if (!frontEnd->PumpEvents()) break;
+      // Minimised or unfocused, the game is suspended (the application's background).
+      if (frontEnd->Halted() != world.SuspendedFor("minimised")) world.Suspend("minimised", frontEnd->Halted());
       if (frontEnd->Halted()) {
-        // Minimised or unfocused: no frames, no game time, until the window is back.
+        // No frames, no game time, until the window is back.
         frontEnd->WaitForEvents(100);
         continue;
       }

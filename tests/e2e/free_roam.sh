@@ -39,5 +39,5 @@ done
 
 # From the menu in a fresh folder, and Retry from the pause panel.
 D=$(fresh_dir)
-run_expect 0 "$RIGRUN" --headless --data-dir "$D" --script "$SCRIPTS/menu_free_roam.txt"
+run_expect 0 "$RIGRUN" --headless --scene main --data-dir "$D" --script "$SCRIPTS/menu_free_roam.txt"
 echo ok

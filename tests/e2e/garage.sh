@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 TRUCK1_KEY="DesertRat(copy)"  # the second truck's display model, whose name is its purchase key
 D=$(fresh_dir)
-run_expect 0 "$RIGRUN" --headless --data-dir "$D" --set-pref totalCash=int:3000 --script "$SCRIPTS/garage_buy_play.txt"
+run_expect 0 "$RIGRUN" --headless --scene main --data-dir "$D" --set-pref totalCash=int:3000 --script "$SCRIPTS/garage_buy_play.txt"
 echo "$OUT"
 run_expect 0 "$RIGRUN" --data-dir "$D" --print-prefs
 PREFS=$OUT

@@ -13,7 +13,7 @@ STEPS=$'wait-until active Canvas/DailyRewardPanel 2\nclick Canvas/DailyRewardPan
 # The reference: the same steps in a run that ends normally.
 A=$(fresh_dir)
 printf '%squit\n' "$STEPS" >"$A/steps.txt"
-run_expect 0 "$RIGRUN" --headless --data-dir "$A" --script "$A/steps.txt"
+run_expect 0 "$RIGRUN" --headless --scene main --data-dir "$A" --script "$A/steps.txt"
 WANT=$(messages "$A/rigrun.log")
 N=$(printf '%s\n' "$WANT" | wc -l)
 [ "$N" -ge 5 ] || fail "the reference run logged only $N lines"
@@ -21,7 +21,7 @@ N=$(printf '%s\n' "$WANT" | wc -l)
 # The same steps, then the level runs on (for hours of virtual time) until it is killed.
 B=$(fresh_dir)
 printf '%s' "$STEPS" >"$B/steps.txt"
-"$RIGRUN" --headless --data-dir "$B" --script "$B/steps.txt" --seconds 1000000 >/dev/null 2>&1 &
+"$RIGRUN" --headless --scene main --data-dir "$B" --script "$B/steps.txt" --seconds 1000000 >/dev/null 2>&1 &
 PID=$!
 for _ in $(seq 600); do
   [ -f "$B/rigrun.log" ] && [ "$(wc -l <"$B/rigrun.log")" -ge "$N" ] && break
@@ -39,7 +39,7 @@ GOT=$(messages "$B/rigrun.log")
 
 # The next run in the same folder starts a fresh file and keeps the killed run's.
 cp "$B/rigrun.log" "$B/killed.log"
-run_expect 0 "$RIGRUN" --headless --data-dir "$B" --seconds 1
+run_expect 0 "$RIGRUN" --headless --scene main --data-dir "$B" --seconds 1
 cmp -s "$B/killed.log" "$B/rigrun.1.log" || fail "rigrun.1.log is not the killed run's log"
 grep -q "Click at" "$B/rigrun.log" && fail "the new run's log holds the killed run's lines"
 echo ok

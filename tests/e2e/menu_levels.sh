@@ -26,7 +26,7 @@ wait-until active Canvas/ObjectivesPanel 30
 expect scene game
 expect field LevelManager LevelManager.currentLevelIndex $N
 SCRIPT
-  run_expect 0 "$RIGRUN" --headless --autopilot --data-dir "$D" --set-pref "stunts_LevelNo=int:$((N - 1))" \
+  run_expect 0 "$RIGRUN" --headless --scene main --autopilot --data-dir "$D" --set-pref "stunts_LevelNo=int:$((N - 1))" \
     --script "$S"
   grep -q "Autopilot: the level is complete" "$D/rigrun.log" || fail "level $N from the menu was not completed"
   run_expect 0 "$RIGRUN" --data-dir "$D" --print-prefs
@@ -54,7 +54,7 @@ click Canvas/QuitPanel/Window/YesButton
 wait 30
 expect active "no such object: the program should have ended"
 SCRIPT
-run_expect 0 "$RIGRUN" --headless --data-dir "$D" --script "$S"
+run_expect 0 "$RIGRUN" --headless --scene main --data-dir "$D" --script "$S"
 secs=$(printf '%s\n' "$OUT" | sed -n 's/.* \([0-9.]*\) s simulated.*/\1/p')
 awk -v s="$secs" 'BEGIN { exit !(s != "" && s < 5) }' || fail "the quit took $secs s of game time: $OUT"
 echo ok

@@ -5,7 +5,7 @@
 # saved, level 2 is open (the script checks its button) and the coin bar shows the saved balance.
 source "$(dirname "$0")/lib.sh"
 D=$(fresh_dir)
-run_expect 0 "$RIGRUN" --headless --autopilot --data-dir "$D" --script "$SCRIPTS/menu_play_level1.txt"
+run_expect 0 "$RIGRUN" --headless --scene main --autopilot --data-dir "$D" --script "$SCRIPTS/menu_play_level1.txt"
 RUN_OUT=$OUT
 echo "$RUN_OUT"
 grep -q "Autopilot: the level is complete" "$D/rigrun.log" || fail "the autopilot did not complete level 1"

@@ -1,5 +1,7 @@
 #include "platform/ads/SdkQueue.hpp"
 
+#include "platform/ads/SdkOverlay.hpp"
+
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/Log.hpp"
 
@@ -38,6 +40,7 @@ SdkQueue& SdkQueue::Of(World& world) {
   auto owned = std::unique_ptr<SdkQueue>(new SdkQueue(world));
   SdkQueue* q = owned.get();
   world.AddSystem(std::move(owned));
+  SdkOverlay::Of(world);
   std::vector<std::string> errors;
   std::string label;
   std::string text = ShippedConfigText(world.AssetsDir(), label);

@@ -93,6 +93,8 @@ class SdkQueue : public WorldSystem {
   // Puts the ad on screen: its displayed notice comes next frame and suspends the game.
   void ShowFullScreen(FullScreenShow show);
   bool FullScreenOpen() const { return full_ != nullptr; }
+  // On screen: displayed and not yet closed.
+  bool FullScreenDisplayed() const { return full_ && full_->displayed; }
   const FullScreenShow* FullScreen() const { return full_ ? &full_->show : nullptr; }
   // Seconds of real time since the ad was displayed (0 before).
   double FullScreenSeconds() const;
