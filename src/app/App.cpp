@@ -12,6 +12,7 @@
 #include "gameplay/StateHash.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/RegisterMenusTypes.hpp"
+#include "menus/Settings.hpp"
 #include "platform/ads/SdkQueue.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
@@ -184,6 +185,7 @@ struct RunOptions {
   bool fullscreen = false, noVsync = false, noFocusPause = false, noSound = false;
   bool autopilot = false;
   int targetFps = 0;
+  bool fpsGiven = false;
   int level = -1;
   std::string clock;
   // Checked and derived from the above.
@@ -269,6 +271,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   } catch (const CLI::ParseError& e) {
     return Usage(e.what());
   }
+  o.fpsGiven = cli.count("--fps") > 0;
   // An empty folder name would silently mean the default folder.
   if (cli.count("--data-dir") > 0 && o.dataDir.empty()) return Usage("--data-dir: must name a folder");
 
@@ -359,6 +362,16 @@ std::unique_ptr<rr::DesktopFrontEnd> OpenFrontEnd(rr::World& world, const RunOpt
   if (!frontEnd) return nullptr;
   // A windowed run opens outside links with the desktop's opener; headless runs only log them.
   rr::Application::Of(world).UseSystemOpener(true);
+  // The game's display settings act on the window at once; F11 keeps them in step.
+  rr::DesktopFrontEnd* window = frontEnd.get();
+  rr::Application& app = rr::Application::Of(world);
+  app.NoteFullscreen(o.fullscreen);
+  app.SetAppliers([window](int fps) { window->Pacer().SetTarget(fps); },
+                  [window](int level) { window->Scene().SetQualityLevel(level); },
+                  [window](bool on) {
+                    if (window->Window().IsFullscreen() != on) window->Window().SetFullscreen(on);
+                  });
+  window->onFullscreenSwitched = [&app](bool on) { app.NoteFullscreen(on); };
   rr::SdlMixerBackend* audio = nullptr;
   if (!o.noSound) {
     std::string soundWhy;
@@ -504,6 +517,8 @@ int App::Run(int argc, char** argv) {
     frontEnd = OpenFrontEnd(world, o, runner, why);
     if (!frontEnd) return Usage("cannot open the game's window: " + why + "; or run with --headless");
   }
+  // The saved display settings and vibration switch; the command line's own win for this run.
+  Settings::ApplySavedSettings(!o.fpsGiven, !o.fullscreen);
   // The device's vibrations rumble the window's game controllers while the window is open.
   struct VibrationOutput {
     ~VibrationOutput() { rr::Vibration::SetOutput(nullptr); }

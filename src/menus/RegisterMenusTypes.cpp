@@ -12,6 +12,8 @@
 #include "menus/MenuManager.hpp"
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
+#include "menus/Settings.hpp"
+#include "menus/SoundPanel.hpp"
 #include "menus/StatusManager.hpp"
 #include "menus/WeatherDropdown.hpp"
 #include "menus/offpanel.hpp"
@@ -34,4 +36,6 @@ void RegisterMenusTypes() {
   r.Add<ItemSelection>("ItemSelection");
   r.AddDataAsset<DailyReward_Scriptable>("DailyReward_Scriptable");
   r.Add<DailyRewardManager>("DailyRewardManager");
+  r.Add<Settings>("Settings");
+  r.Add<SoundPanel>("SoundPanel");
 }
