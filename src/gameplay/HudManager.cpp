@@ -56,6 +56,7 @@ void HudManager::Update() {
 
 void HudManager::HandlePauseKeys() {
   if (!rr::Input::Pressed("back") && !rr::Input::Pressed("pause")) return;
+  if (Shows(settingsPanel.Get())) return;  // its own back button closes it
   // The objectives and end panels sit over the HUD and take no pause.
   if (const LevelManager* lm = LevelManager::instance.Get())
     for (const auto& panel : {lm->objectivesPanel, lm->levelFailPanel, lm->levelCompletePanel})
@@ -118,6 +119,7 @@ void HudManager::Reflect(rr::TypeBuilder<HudManager>& t) {
   t.Field("pauseButton", &HudManager::pauseButton)
       .Field("resumeButton", &HudManager::resumeButton)
       .Field("pausePanel", &HudManager::pausePanel)
+      .Field("settingsPanel", &HudManager::settingsPanel)
       .Field("touchControls", &HudManager::touchControls)
       .Field("touchControlsMode", &HudManager::touchControlsMode)
       .Field("doorButton", &HudManager::doorButton)

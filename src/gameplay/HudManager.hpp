@@ -29,6 +29,7 @@ class HudManager : public rr::Component {
   rr::Ref<rr::Button> pauseButton;
   rr::Ref<rr::Button> resumeButton;
   rr::Ref<rr::SceneObject> pausePanel;
+  rr::Ref<rr::SceneObject> settingsPanel;  // while shown over the pause panel, it takes the keys
   rr::Ref<rr::SceneObject> touchControls;
   std::string touchControlsMode = "auto";  // "auto", "on" or "off"
   rr::Ref<rr::SceneObject> doorButton;

@@ -175,7 +175,7 @@ bool SdlMixerBackend::Start(AudioSource& s) {
   int tag = 1;
   if (s.output.IsSet()) tag = 1 + int(std::hash<std::string>{}(s.output.group) % 1000);
   Mix_GroupChannel(channel, tag);
-  if (paused_) Mix_Pause(channel);
+  if (paused_ && !(s.ignorePause && !devicePaused_)) Mix_Pause(channel);
   playing_[&s] = {&s, channel};
   Update(s, channel);
   return true;
@@ -240,6 +240,10 @@ void SdlMixerBackend::EndFrame() {
     paused_ = wantPaused;
     if (paused_) Mix_Pause(-1);
     else Mix_Resume(-1);
+    // The game's pause leaves the UI's own sounds playing; only a halted window stops them.
+    if (paused_ && !devicePaused_)
+      for (const auto& [source, play] : playing_)
+        if (play.source && play.source->ignorePause) Mix_Resume(play.channel);
   }
 
   std::set<const AudioSource*> seen;

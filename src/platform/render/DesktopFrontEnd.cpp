@@ -149,7 +149,10 @@ bool DesktopFrontEnd::PumpEvents() {
           if (e.key.repeat) continue;
           if (key == SDLK_F1) ToggleInspector();
           else if (key == SDLK_F12) SaveScreenshotToDataFolder();
-          else ToggleFullscreen();
+          else {
+            ToggleFullscreen();
+            if (onFullscreenSwitched) onFullscreenSwitched(window_->IsFullscreen());
+          }
           continue;
         }
         break;

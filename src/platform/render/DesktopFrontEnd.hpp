@@ -81,6 +81,8 @@ class DesktopFrontEnd {
 
   // Called with true when frames stop (minimised or unfocused) and false when they go on.
   std::function<void(bool)> onHalt;
+  // Called after the player switched fullscreen with F11 or Alt+Enter, with the new state.
+  std::function<void(bool)> onFullscreenSwitched;
 
  private:
   DesktopFrontEnd(World& world, const FrontEndOptions& options);

@@ -246,6 +246,23 @@ bool NameIs(const std::string& shader, const char* word) {
 
 }  // namespace
 
+namespace {
+
+void AllocateShadowMap(unsigned texture, int size) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace
+
+void SceneRenderer::SetQualityLevel(int level) {
+  qualityShadows_ = level > 0;
+  const int size = level <= 1 ? 1024 : 2048;
+  if (size == shadowSize_) return;
+  shadowSize_ = size;
+  if (shadowTex_) AllocateShadowMap(shadowTex_, shadowSize_);
+}
+
 SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -262,9 +279,7 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& why) {
   glGenVertexArrays(1, &emptyVao_);
 
   glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  AllocateShadowMap(shadowTex_, shadowSize_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -655,7 +670,7 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   BuildBatches();
 
   Mat4 lightViewProj;
-  bool shadowOn = shadows && sunShadows && sunDir.y > 0.05f && !shadowBatches_.empty();
+  bool shadowOn = shadows && qualityShadows_ && sunShadows && sunDir.y > 0.05f && !shadowBatches_.empty();
   if (shadowOn) {
     lightViewProj = FitShadow(sunDir, eye + ct.Forward() * (shadowRadius_ * 0.55f));
     ShadowPass(lightViewProj);

@@ -67,6 +67,9 @@ class SceneRenderer {
   static SkyColors SkyOf(World& world);
   const SceneStats& Stats() const { return stats_; }
   bool shadows = true;
+  // 0: no shadows; 1: a 1024-texel shadow map; 2 (or more): 2048. Takes effect from the next frame.
+  void SetQualityLevel(int level);
+  int ShadowMapSize() const { return qualityShadows_ ? shadowSize_ : 0; }
 
  private:
   enum class Look { Lit, Ground, Ramp, Unlit, Transparent };
@@ -107,6 +110,7 @@ class SceneRenderer {
   unsigned emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
+  bool qualityShadows_ = true;
   float shadowRadius_ = 40;
   std::vector<Item> items_;
   std::vector<MeshInstance> instances_;

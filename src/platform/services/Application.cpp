@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,36 @@ std::string Application::Link(std::string_view name) {
 
 void Application::Quit() {
   if (World* world = World::CurrentOrNull()) world->RequestQuit();
+}
+
+void Application::SetTargetFrameRate(int fps) {
+  targetFps_ = std::max(0, fps);
+  Log::Info("Target frame rate {}", targetFps_);
+  if (applyFrameRate_) applyFrameRate_(targetFps_);
+}
+
+void Application::SetQualityLevel(int level) {
+  quality_ = std::clamp(level, 0, kQualityLevels - 1);
+  Log::Info("Quality level {}", quality_);
+  if (applyQuality_) applyQuality_(quality_);
+}
+
+void Application::SetFullscreen(bool on) {
+  fullscreen_ = on;
+  if (applyFullscreen_) applyFullscreen_(on);
+}
+
+void Application::NoteFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  fullscreen_ = on;
+  fullscreenChanged.Raise(on);
+}
+
+void Application::SetAppliers(std::function<void(int)> frameRate, std::function<void(int)> quality,
+                              std::function<void(bool)> fullscreen) {
+  applyFrameRate_ = std::move(frameRate);
+  applyQuality_ = std::move(quality);
+  applyFullscreen_ = std::move(fullscreen);
 }
 
 }  // namespace rr

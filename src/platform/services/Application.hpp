@@ -1,5 +1,6 @@
 // Application services the game asks of the platform: opening an outside address in the
-// player's browser, the game's own outside addresses, and quitting.
+// player's browser, the game's own outside addresses, quitting, and the display settings (target
+// frame rate, quality level, fullscreen) that the front end applies.
 //
 // Only http and https addresses are opened; anything else is refused with the line
 // "Refused to open URL: <address>". An accepted address is logged as "Open URL: <address>".
@@ -8,8 +9,10 @@
 // the address is read as a command); without it (headless runs, tests) nothing is opened.
 #pragma once
 
+#include "platform/engine/core/Event.hpp"
 #include "platform/engine/core/World.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,11 +38,35 @@ class Application : public WorldSystem {
   // Ends the program after this frame (the frame loop stops on the world's quit request).
   static void Quit();
 
+  // Display settings. Each setter logs the new value and hands it to the front end's applier at
+  // once (none headless: the value is only kept). Frame rate 0: as fast as the display allows.
+  // Quality levels: 0 Low (no shadows), 1 Medium (1024 shadow map), 2 High (2048); other values
+  // are clamped into that range.
+  static constexpr int kQualityLevels = 3;
+  void SetTargetFrameRate(int fps);
+  int TargetFrameRate() const { return targetFps_; }
+  void SetQualityLevel(int level);
+  int QualityLevel() const { return quality_; }
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+  // The front end switched fullscreen itself (F11): the value follows and fullscreenChanged fires.
+  void NoteFullscreen(bool on);
+  // The front end's appliers; set once the window is open, each called at once with the value.
+  void SetAppliers(std::function<void(int)> frameRate, std::function<void(int)> quality,
+                   std::function<void(bool)> fullscreen);
+  // Raised when the player switched fullscreen outside the game's own controls.
+  Event<bool> fullscreenChanged;
+
  private:
   explicit Application(World& world) : world_(world) {}
   bool Open(std::string_view address);
   World& world_;
   bool systemOpener_ = false;
+  int targetFps_ = 0;
+  int quality_ = kQualityLevels - 1;
+  bool fullscreen_ = false;
+  std::function<void(int)> applyFrameRate_, applyQuality_;
+  std::function<void(bool)> applyFullscreen_;
 };
 
 }  // namespace rr

@@ -87,6 +87,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .Field("minDistance", &AudioSource::minDistance)
       .Field("maxDistance", &AudioSource::maxDistance)
       .Field("dopplerLevel", &AudioSource::dopplerLevel)
+      .Field("ignorePause", &AudioSource::ignorePause)
       .Field("output", &AudioSource::output)
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop);

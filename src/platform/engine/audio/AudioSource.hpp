@@ -3,8 +3,8 @@
 // time moves on with real time times the pitch (the time scale does not slow sound), and a clip that is not looping
 // stops by itself on the first frame its time reaches its length. A source plays its clip
 // when it is enabled if `playOnEnable` is set (play on awake), and stops when it is switched
-// off. The global audio pause (AudioSystem) holds every source where it is; they still count
-// as playing.
+// off. The global audio pause (AudioSystem) holds every source where it is, except those with
+// `ignorePause` (the UI's own sounds, heard over a paused game); they still count as playing.
 #pragma once
 
 #include "platform/engine/audio/AudioClip.hpp"
@@ -32,6 +32,7 @@ class AudioSource : public Component {
   float maxDistance = 500;
   float dopplerLevel = 1;
   MixerGroup output;
+  bool ignorePause = false;
 
   ~AudioSource() override { LiveList<AudioSource>::Remove(this); }
   void OnCreate() override;

@@ -38,12 +38,11 @@ std::vector<std::string> AudioSystem::Played() const {
 
 void AudioSystem::BeginFrame() {
   std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-  if (paused) return;
   int64_t dt = world_.Clock().unscaledDeltaUs;
   // A source added while this runs waits for the next frame.
   size_t n = sources_.size();
   for (size_t i = 0; i < n; ++i)
-    if (AudioSource* s = sources_[i].Get()) s->Advance(dt);
+    if (AudioSource* s = sources_[i].Get(); s && (!paused || s->ignorePause)) s->Advance(dt);
 }
 
 }  // namespace rr
