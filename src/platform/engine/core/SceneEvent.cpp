@@ -3,6 +3,7 @@
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/core/World.hpp"
 
 namespace rr {
 
@@ -19,9 +20,17 @@ void SceneEvent::Invoke(const OpArg& value) {
     }
     OpArg arg = call.dynamic ? value : call.arg;
     if (call.op->arg == ArgKind::Float && arg.kind == ArgKind::Int) arg = OpArg::Float(float(arg.i));
-    call.op->invoke(*c, arg);
+    try {
+      call.op->invoke(*c, arg);
+    } catch (...) {
+      LogUnhandled(World::HookName(*c, "") + call.op->name + " (event)");
+    }
   }
-  listeners_.Raise();
+  try {
+    listeners_.Raise();
+  } catch (...) {
+    LogUnhandled("an event listener");
+  }
 }
 
 }  // namespace rr

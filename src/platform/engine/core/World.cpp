@@ -752,8 +752,12 @@ bool World::Call(Component& target, std::string_view operation, const OpArg& arg
                ArgKindName(a.kind));
     return false;
   }
-  OpArg r = op->invoke(target, a);
-  if (result) *result = std::move(r);
+  try {
+    OpArg r = op->invoke(target, a);
+    if (result) *result = std::move(r);
+  } catch (...) {
+    LogUnhandled(HookName(target, "") + op->name);
+  }
   return true;
 }
 
