@@ -310,3 +310,46 @@ TEST(AdsBanners, EdgeCasesOfTheStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+class ThrowingCaller : public rr::Component {
+ public:
+  void OnSucceeded() { throw std::runtime_error("wallet closed"); }
+  void OnFailed() {}
+  static void Reflect(rr::TypeBuilder<ThrowingCaller>&) {}
+};
+
+TEST(AdsKeptAsWritten, KillSwitchLetsALoadingMaxBannerShowTimeScaleZeroHoldsRetriesAndAThrowingCallbackIsLogged) {
+  {
+    AdsRig rig(R"({"max":{"formats":{"banner":{"latencyMs":2000}}}})");
+    AdsManager& m = rig.Manager();
+    m.disableAds = true;
+    rig.t.Advance(6);
+    EXPECT_TRUE(m.IsAnyBannerShowing) << "the loaded event shows the banner whatever the kill switch";
+  }
+  {
+    AdsRig rig(R"({"max":{"formats":{"interstitial":{"latencyMs":0,"script":["nofill","fill"]}}}})");
+    AdsManager& m = rig.Manager();
+    rig.t.Advance(2);
+    rr::Clock::SetScale(0);
+    rig.t.Advance(10);
+    EXPECT_EQ(rig.Records("call", "LoadInterstitial").size(), 1u) << "the retry waits for game time";
+    rr::Clock::SetScale(1);
+    rig.t.Advance(2.1);
+    EXPECT_EQ(rig.Records("call", "LoadInterstitial").size(), 2u);
+    EXPECT_TRUE(m.isInterstitialReady);
+  }
+  {
+    AdsRig rig;
+    rig.Manager();
+    rr::TypeRegistry::Instance().Add<ThrowingCaller>("ThrowingCaller");
+    auto* c = rig.t.Create("Thrower")->AddComponent<ThrowingCaller>();
+    rig.t.Advance(6);
+    AdsManager::Instance->ShowRewardedWithFallback({c, &ThrowingCaller::OnSucceeded}, {c, &ThrowingCaller::OnFailed});
+    rig.t.Advance(7);
+    EXPECT_EQ(rig.t.log().Count("Reward Grant Error: wallet closed"), 1);
+  }
+}
+
+}  // namespace
