@@ -18,8 +18,8 @@ namespace rr {
 
 namespace {
 
-// Canvas units per dp: the canvas is 1080 units high, a landscape phone about 400 dp.
-constexpr float kUnitsPerDp = 2.5f;
+// Canvas units per dp: the canvas is 1080 units high, a landscape phone 360 to 540 dp.
+constexpr float kUnitsPerDp = 2.0f;
 constexpr int kTopmost = 30000;
 
 // Anchor (and pivot) of a position name: the column and row of the screen it sits in.
@@ -158,6 +158,9 @@ void SdkOverlay::Sync() {
   }
   SetShown(*full, open);
   if (!open) return;
+  // Over every banner and MREC, whichever came first.
+  const int last = static_cast<int>(Root()->transform.Children().size()) - 1;
+  if (full->transform.SiblingIndex() != last) full->transform.SetSiblingIndex(last);
   const std::string sdk = show->sdk == "max" ? "MAX" : "AdMob";
   Label(*full, "Title", 72).text = sdk + " " + show->format + " · " + show->network;
   const AdSdkConfig& c = q.Config();
