@@ -167,7 +167,12 @@ TEST(AdsFacade, TheGatesOfEachOperation) {
     bool disable, removed;
     const char* call;  // the SDK call the operation leads to when it passes
     bool expectCall;
+    float cooldown = 0;
   } cases[] = {
+      {"hide banner, kill switch", true, true, "HideBanner", true},
+      {"hide mrec, kill switch", true, true, "HideMRec", true},
+      {"interstitial now, cooldown", false, false, "ShowInterstitial", false, 5.0f},
+      {"rewarded, cooldown", false, false, "ShowRewardedAd", true, 5.0f},
       {"banner", false, false, "ShowBanner", true},
       {"banner, kill switch", true, false, "ShowBanner", false},
       {"banner, RemoveAds", false, true, "ShowBanner", false},
@@ -190,15 +195,20 @@ TEST(AdsFacade, TheGatesOfEachOperation) {
     RewardCaller& caller = Caller(rig);
     rig.t.Advance(6);
     m.disableAds = c.disable;
+    m.interstitialCooldownTimer = c.cooldown;
+    rr::Clock::SetScale(0);  // the cooldown holds still
     SavedProgress::SetInt("RemoveAds", c.removed ? 1 : 0);
     const size_t before = rig.Records("call", c.call).size();
     const std::string what = c.name;
     if (what.starts_with("banner")) m.ShowBannerWithFallback();
     if (what.starts_with("mrec")) m.ShowMrecWithFallback();
+    if (what.starts_with("hide banner")) m.HideBannerWithFallback();
+    if (what.starts_with("hide mrec")) m.HideMrecWithFallback();
     if (what.starts_with("interstitial")) m.ShowInterstitialWithFallback_WithoutLoading();
     if (what.starts_with("app open")) m.ShowAppOpenWithFallback();
     if (what.starts_with("rewarded")) caller.Ask();
     EXPECT_EQ(rig.Records("call", c.call).size() > before, c.expectCall);
+    rr::Clock::SetScale(1);
     rig.t.Advance(6);
   }
 }
