@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,35 +91,52 @@ BENCHMARK(BM_StoreCompletionWrites)->Arg(0)->Arg(1);
 // 50th frame saves (checkpoints); the frame thread's cost of each frame's writes and save,
 // reported as its worst, its 99th percentile and its median over the run. Frames are 0.5 ms
 // apart (busy work standing in for the rest of a frame), so the writer has time to commit.
+// Arg 0 makes the same writes into a plain map instead: the machine's own floor (a busy machine
+// takes the thread off its core now and then, which shows in the worst frame of both).
 void BM_StoreGameFrames(benchmark::State& state) {
+  const bool store = state.range(0) != 0;
   using Clock = std::chrono::steady_clock;
   constexpr int kFrames = 4000;
   std::vector<double> costs;  // every frame of every run
   for (auto _ : state) {
     ScratchDir dir;
-    rr::KeyValueStore store(dir.File("prefs.db"));
+    rr::KeyValueStore kv(dir.File("prefs.db"));
+    std::map<std::string, std::string> plain;
     double total = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
       auto t0 = Clock::now();
-      store.SetInt("totalCash", frame);
-      store.SetFloat("musicVolume", static_cast<float>(frame % 10) / 10.0f);
-      store.SetString("lastLevel", frame % 2 ? "stunts" : "open world");
-      if (frame % 50 == 49) store.Save();
+      if (store) {
+        kv.SetInt("totalCash", frame);
+        kv.SetFloat("musicVolume", static_cast<float>(frame % 10) / 10.0f);
+        kv.SetString("lastLevel", frame % 2 ? "stunts" : "open world");
+        if (frame % 50 == 49) kv.Save();
+      } else {
+        plain["totalCash"] = std::to_string(frame);
+        plain["musicVolume"] = std::to_string(frame % 10);
+        plain["lastLevel"] = frame % 2 ? "stunts" : "open world";
+        benchmark::DoNotOptimize(plain);
+      }
       const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
       costs.push_back(us);
       total += us;
       for (auto until = Clock::now() + std::chrono::microseconds(500); Clock::now() < until;) {}
     }
     state.SetIterationTime(total * 1e-6);
-    store.WaitForSave();
-    if (store.FailedWrites() > 0) state.SkipWithError("a write failed");
+    kv.WaitForSave();
+    if (kv.FailedWrites() > 0) state.SkipWithError("a write failed");
   }
   std::sort(costs.begin(), costs.end());
   state.counters["worst_us"] = costs.back();
   state.counters["p99_us"] = costs[costs.size() * 99 / 100];
   state.counters["median_us"] = costs[costs.size() / 2];
 }
-BENCHMARK(BM_StoreGameFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreGameFrames)
+    ->ArgName("store")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
   ScratchDir dir;

@@ -4,7 +4,8 @@
 // `values_` (the truth for reads) and onto a queue, and one writer thread, which owns the
 // connection from then on, commits what is queued in order, as one transaction per round (a
 // write that fails in it is found by committing the round's writes one by one); a round comes
-// every few milliseconds while there are writes, at once for a save or a wait. Every commit is
+// every few milliseconds while there are writes, at once for a save or a wait. The queue is a
+// list without a lock, so the frame thread never waits for the writer. Every commit is
 // durable in the WAL against a crash of the process once it returns; the writer then logs, at
 // debug level, "Saved progress: saved through write N" and `SavedThrough()` says N. A failed
 // write keeps its value in memory for this run, and the keys that failed are written again after
@@ -43,9 +44,10 @@ namespace rr {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
-constexpr std::chrono::milliseconds kCommitInterval{4};
-constexpr size_t kEagerQueue = 256;  // queued writes that wake the writer at once
-constexpr int kIdleRoundsBeforeParking = 3;
+constexpr std::chrono::milliseconds kCommitInterval{4};  // between rounds while there are writes
+constexpr std::chrono::milliseconds kIdleInterval{50};   // between looks once idle
+constexpr size_t kEagerQueue = 256;                      // queued writes that wake the writer at once
+constexpr int kIdleRoundsBeforeSlowing = 3;
 constexpr int kBusyRetries = 5;
 constexpr std::chrono::milliseconds kBusyRetryPause{20};
 const char* const kFileSuffixes[] = {"", "-wal", "-shm", "-journal"};
@@ -167,14 +169,29 @@ struct KeyValueStore::Impl {
   std::condition_variable wake;
   std::condition_variable finished;
   std::thread writer;
-  std::vector<Unit> queue;
-  uint64_t queuedThrough = 0;     // the serial of the last write queued
-  uint64_t processedThrough = 0;  // the serial of the last write the writer has dealt with
-  uint64_t checkpointsRequested = 0;
+  // The queue: a list the frame thread appends to and the writer takes from, without a lock
+  // (so the frame thread never waits for the writer). `head` is the writer's (the last node it
+  // took, or the first, empty one), `tail` the frame thread's.
+  // Nodes the writer is done with go back to the frame thread, which made them and frees them:
+  // a free of another thread's memory takes that thread's allocator lock.
+  struct Node {
+    Unit unit;
+    uint64_t through = 0;  // the serial of the unit's last write
+    std::atomic<Node*> next{nullptr};
+    Node* retiredNext = nullptr;
+  };
+  Node* head = new Node;
+  Node* tail = head;
+  std::atomic<Node*> retired{nullptr};
+  uint64_t writeSerial = 0;  // frame thread: writes queued so far
+  std::atomic<uint64_t> queuedThrough{0};
+  std::atomic<size_t> queuedUnits{0};
+  std::atomic<uint64_t> checkpointsRequested{0};
+  uint64_t flushesRequested = 0;  // WaitForSave() tickets, under `mutex`
+  // The writer's progress, under `mutex`.
+  uint64_t processedThrough = 0;
   uint64_t checkpointsDone = 0;
-  uint64_t flushesRequested = 0;  // WaitForSave() calls
   uint64_t flushesDone = 0;
-  bool parked = false;  // the writer sleeps until woken
   bool stopping = false;
   std::atomic<uint64_t> savedThrough{0};
   std::atomic<int> failedWrites{0};
@@ -189,6 +206,11 @@ struct KeyValueStore::Impl {
     }
     wake.notify_all();
     if (writer.joinable()) writer.join();
+    while (Node* n = head) {
+      head = n->next.load();
+      delete n;
+    }
+    FreeRetired();
     Close();
   }
 
@@ -517,20 +539,20 @@ struct KeyValueStore::Impl {
   // Commits the units in order: all in one transaction, or, when that is refused, one by one so
   // that only what the file refuses is left out. True when every unit and every earlier failure
   // is in the file.
-  bool CommitUnits(const std::vector<Unit>& units) {
+  bool CommitUnits(const std::vector<const Unit*>& units) {
     std::vector<const Change*> all;
-    for (const Unit& u : units)
-      for (const Change& c : u.changes) all.push_back(&c);
+    for (const Unit* u : units)
+      for (const Change& c : u->changes) all.push_back(&c);
     bool anyOk = false;
     if (units.size() > 1 && WriteThrough(all)) {
-      for (const Unit& u : units) Account(u, true);
+      for (const Unit* u : units) Account(*u, true);
       anyOk = true;
     } else {
-      for (const Unit& u : units) {
+      for (const Unit* u : units) {
         std::vector<const Change*> one;
-        for (const Change& c : u.changes) one.push_back(&c);
+        for (const Change& c : u->changes) one.push_back(&c);
         const bool ok = WriteThrough(one);
-        Account(u, ok);
+        Account(*u, ok);
         anyOk = anyOk || ok;
       }
     }
@@ -564,44 +586,62 @@ struct KeyValueStore::Impl {
     else if (!error.empty()) Log::Warn("Saved progress: checkpoint of \"{}\" failed: {}", path, error);
   }
 
-  // Writes wait for the writer's next round, at most kCommitInterval, so one commit takes many
-  // and the frame thread need not wake the writer for each: it does so only for a save, a wait,
-  // a long queue, or the first write after the writer has gone idle (parked).
+  void Retire(Node* n) {
+    n->retiredNext = retired.load(std::memory_order_relaxed);
+    while (!retired.compare_exchange_weak(n->retiredNext, n, std::memory_order_release, std::memory_order_relaxed)) {}
+  }
+
+  // Frame thread.
+  void FreeRetired() {
+    Node* n = retired.exchange(nullptr, std::memory_order_acquire);
+    while (n) {
+      Node* next = n->retiredNext;
+      delete n;
+      n = next;
+    }
+  }
+
+  // Writes wait for the writer's next round, at most kCommitInterval away while writes come (a
+  // little longer once it has been idle), so one commit takes many and the frame thread wakes
+  // the writer only for a save or a long queue; a wait wakes it too.
   void RunWriter(std::string path) {
     std::unique_lock lock(mutex);
     int idleRounds = 0;
     for (;;) {
-      auto urgent = [&] {
+      wake.wait_for(lock, idleRounds >= kIdleRoundsBeforeSlowing ? kIdleInterval : kCommitInterval, [&] {
         return stopping || checkpointsDone < checkpointsRequested || flushesDone < flushesRequested ||
-               queue.size() >= kEagerQueue;
-      };
-      if (idleRounds >= kIdleRoundsBeforeParking) {
-        parked = true;
-        wake.wait(lock, [&] { return urgent() || !queue.empty(); });
-        parked = false;
-      } else {
-        wake.wait_for(lock, kCommitInterval, urgent);
-      }
-      const bool work = !queue.empty() || checkpointsDone < checkpointsRequested || flushesDone < flushesRequested;
-      if (!work) {
+               queuedUnits >= kEagerQueue;
+      });
+      // Read before taking the queue: a save or wait asked for covers what was queued before it.
+      const uint64_t checkpoints = checkpointsRequested;
+      const uint64_t flushes = flushesRequested;
+      const bool queued = head->next.load(std::memory_order_acquire) != nullptr;
+      if (!queued && checkpoints == checkpointsDone && flushes == flushesDone) {
         if (stopping) break;
         ++idleRounds;
         continue;
       }
       idleRounds = 0;
-      std::vector<Unit> units;
-      units.swap(queue);
-      const uint64_t through = queuedThrough;
-      const uint64_t checkpoints = checkpointsRequested;
-      const uint64_t flushes = flushesRequested;
       lock.unlock();
+      std::vector<const Unit*> units;
+      std::vector<Node*> done;
+      uint64_t through = 0;
+      while (Node* next = head->next.load(std::memory_order_acquire)) {
+        units.push_back(&next->unit);
+        through = next->through;
+        done.push_back(head);
+        head = next;
+      }
+      queuedUnits -= units.size();
       if (!units.empty() && CommitUnits(units)) {
         savedThrough = through;
         Log::Debug("Saved progress: saved through write {}", through);
       }
+      // The last node taken stays as the list's head; its unit is not looked at again.
+      for (Node* n : done) Retire(n);
       if (checkpoints > checkpointsDone) RunCheckpoint(path);
       lock.lock();
-      processedThrough = through;
+      if (!units.empty()) processedThrough = through;
       checkpointsDone = checkpoints;
       flushesDone = flushes;
       finished.notify_all();
@@ -702,20 +742,20 @@ void KeyValueStore::Changed(std::string_view key) {
 
 void KeyValueStore::Queue(const std::vector<std::string>& keys) {
   Impl& s = *impl_;
-  Impl::Unit unit;
-  unit.changes.reserve(keys.size());
+  s.FreeRetired();
+  auto* node = new Impl::Node;
+  node->unit.changes.reserve(keys.size());
   for (const std::string& key : keys) {
     auto it = values_.find(key);
-    unit.changes.push_back({key, it != values_.end() ? std::optional<StoreValue>(it->second) : std::nullopt});
+    node->unit.changes.push_back({key, it != values_.end() ? std::optional<StoreValue>(it->second) : std::nullopt});
   }
-  bool wake;
-  {
-    std::lock_guard lock(s.mutex);
-    s.queuedThrough += keys.size();
-    s.queue.push_back(std::move(unit));
-    wake = (s.parked && s.queue.size() == 1) || s.queue.size() == kEagerQueue;
-  }
-  if (wake) s.wake.notify_one();  // otherwise the writer's next round takes it
+  s.writeSerial += keys.size();
+  node->through = s.writeSerial;
+  s.tail->next.store(node, std::memory_order_release);
+  s.tail = node;
+  s.queuedThrough = s.writeSerial;
+  // Otherwise the writer's next round takes it.
+  if (++s.queuedUnits == kEagerQueue) s.wake.notify_one();
 }
 
 int KeyValueStore::FailedWrites() const { return impl_->failedWrites; }
@@ -729,22 +769,18 @@ void KeyValueStore::Save() {
     saveAfterBatch_ = true;
     return;
   }
-  {
-    std::lock_guard lock(s.mutex);
-    ++s.checkpointsRequested;
-  }
-  s.wake.notify_one();
+  // The writer's next round takes it, a few milliseconds away: waking it here would be a system
+  // call, and the woken writer may take the frame thread's core for a while.
+  ++s.checkpointsRequested;
 }
 
 void KeyValueStore::WaitForSave() {
   Impl& s = *impl_;
   if (!s.writer.joinable()) return;
   std::unique_lock lock(s.mutex);
-  ++s.flushesRequested;
+  const uint64_t ticket = ++s.flushesRequested;
   s.wake.notify_one();
-  s.finished.wait(lock, [&] {
-    return s.queue.empty() && s.processedThrough == s.queuedThrough && s.checkpointsDone == s.checkpointsRequested;
-  });
+  s.finished.wait(lock, [&] { return s.flushesDone >= ticket; });
 }
 
 std::vector<std::pair<std::string, StoreValue>> KeyValueStore::All() const { return {values_.begin(), values_.end()}; }
