@@ -11,6 +11,7 @@
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/ui/OnScreenKeyboard.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/services/Application.hpp"
@@ -57,6 +58,10 @@ void MenuManager::Update() {
   // The loading panel covers the coin bar's back button, so the back action waits for it too.
   if (!rr::Input::Pressed("back")) return;
   if (loadingPanel && loadingPanel->Owner().ActiveInHierarchy()) return;
+  // An open number pad takes the back key itself (it puts back what was being typed over).
+  if (const rr::OnScreenKeyboard& pad = rr::OnScreenKeyboard::Get();
+      pad.IsVisible() && pad.layout == rr::KeyboardLayout::NumberPad)
+    return;
   GoBack();
 }
 

@@ -12,9 +12,12 @@
 #include "menus/MenuManager.hpp"
 #include "menus/Onenable.hpp"
 #include "menus/PanelManager.hpp"
+#include "menus/PlayerProfile.hpp"
 #include "menus/Settings.hpp"
 #include "menus/SoundPanel.hpp"
 #include "menus/StatusManager.hpp"
+#include "menus/UserProfileManager.hpp"
+#include "menus/UserProfileScriptable.hpp"
 #include "menus/WeatherDropdown.hpp"
 #include "menus/offpanel.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
@@ -38,4 +41,7 @@ void RegisterMenusTypes() {
   r.Add<DailyRewardManager>("DailyRewardManager");
   r.Add<Settings>("Settings");
   r.Add<SoundPanel>("SoundPanel");
+  r.Add<PlayerProfile>("PlayerProfile");
+  r.AddDataAsset<UserProfileScriptable>("UserProfileScriptable");
+  r.Add<UserProfileManager>("UserProfileManager");
 }

@@ -14,7 +14,8 @@ void ReflectEnum(EnumBuilder<TexturePattern>& e) {
       .Value("Stripes", TexturePattern::Stripes)
       .Value("Gradient", TexturePattern::Gradient)
       .Value("Noise", TexturePattern::Noise)
-      .Value("Disc", TexturePattern::Disc);
+      .Value("Disc", TexturePattern::Disc)
+      .Value("Bands", TexturePattern::Bands);
 }
 
 namespace {
@@ -56,6 +57,12 @@ Color Texture::Pixel(int x, int y) const {
       c.a *= Clamp01(half - d + 0.5f);
       return c;
     }
+    case TexturePattern::Bands: {
+      if (bands.empty()) return colorA;
+      const float t = vertical ? u : 1.0f - v;  // rows count from the bottom; bands from the top
+      const size_t i = std::min(bands.size() - 1, size_t(t * float(bands.size())));
+      return bands[i];
+    }
   }
   return colorA;
 }
@@ -90,6 +97,8 @@ void Texture::Reflect(RecordBuilder<Texture>& r) {
       .Field("colorB", &Texture::colorB)
       .Field("cells", &Texture::cells)
       .Field("seed", &Texture::seed)
+      .Field("bands", &Texture::bands)
+      .Field("vertical", &Texture::vertical)
       .Field("file", &Texture::file);
 }
 

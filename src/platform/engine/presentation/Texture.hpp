@@ -1,6 +1,8 @@
 // A texture authored as a data file and made procedurally: a solid colour, a checker board,
 // stripes, a vertical gradient or value noise between two colours, or a disc (a coin, a dot:
-// colorA with a rim of colorB `1/cells` of the radius wide, clear outside), at a given size. `file`
+// colorA with a rim of colorB `1/cells` of the radius wide, clear outside), or bands of the
+// colours of `bands` (equal widths; stacked from the top, or side by side from the left when
+// `vertical`; colorA when there are none), at a given size. `file`
 // may name an image in the assets folder that the renderer draws instead. Pixel rows count
 // from the bottom. The same data always gives the same pixels.
 #pragma once
@@ -15,7 +17,7 @@
 
 namespace rr {
 
-enum class TexturePattern { Solid, Checker, Stripes, Gradient, Noise, Disc };
+enum class TexturePattern { Solid, Checker, Stripes, Gradient, Noise, Disc, Bands };
 void ReflectEnum(EnumBuilder<TexturePattern>& e);
 
 class Texture : public DataAsset {
@@ -27,6 +29,8 @@ class Texture : public DataAsset {
   Color colorB = Color::Black();
   int cells = 8;  // checker squares or stripes across the width
   int seed = 1;   // for noise
+  std::vector<Color> bands;
+  bool vertical = false;
   std::string file;
 
   Color Pixel(int x, int y) const;

@@ -122,6 +122,21 @@ TEST_F(PresentationTest, ProceduralTexturesAreTheSameEveryTime) {
   EXPECT_EQ(tex.Pixel(8, 1).r, 0.0f);
   EXPECT_GT(tex.Pixel(8, 1).a, 0.9f);
   EXPECT_EQ(tex.Pixel(0, 0).a, 0.0f);
+  // Bands: stacked from the top (rows count from the bottom), or side by side from the left.
+  tex.pattern = TexturePattern::Bands;
+  tex.width = 12;
+  tex.height = 6;
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  tex.bands = {red, green, blue};
+  EXPECT_EQ(tex.Pixel(0, 5), red);
+  EXPECT_EQ(tex.Pixel(11, 2), green);
+  EXPECT_EQ(tex.Pixel(5, 0), blue);
+  tex.vertical = true;
+  EXPECT_EQ(tex.Pixel(0, 0), red);
+  EXPECT_EQ(tex.Pixel(4, 5), green);
+  EXPECT_EQ(tex.Pixel(11, 3), blue);
+  tex.bands.clear();
+  EXPECT_EQ(tex.Pixel(3, 3), tex.colorA);
 }
 
 TEST_F(PresentationTest, CameraProjectsOntoTheScreen) {
