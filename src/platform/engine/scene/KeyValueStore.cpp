@@ -4,12 +4,12 @@
 // `values_` (the truth for reads) and onto a queue, and one writer thread, which owns the
 // connection from then on, commits what is queued in order, as one transaction per round (a
 // write that fails in it is found by committing the round's writes one by one); a round comes
-// every few milliseconds while there are writes, at once for a save or a wait. The queue is a
-// list without a lock, so the frame thread never waits for the writer. Every commit is
-// durable in the WAL against a crash of the process once it returns; the writer then logs, at
-// debug level, "Saved progress: saved through write N" and `SavedThrough()` says N. A failed
-// write keeps its value in memory for this run, and the keys that failed are written again after
-// the next commit that works.
+// every few milliseconds while there are writes (a save is taken by the next one), at once for a
+// wait (WaitForSave). The queue is a list without a lock, so the frame thread never waits for the
+// writer. Every commit is durable in the WAL against a crash of the process once it returns;
+// the writer then logs, at debug level, "Saved progress: saved through write N" and
+// `SavedThrough()` says N. A failed write keeps its value in memory for this run, and the keys
+// that failed are written again after the next commit that works.
 //
 // Opening tries, in order: read-write (SQLite falls back to read-only by itself when the file is
 // write-protected); then, for a file that is there but cannot be opened that way (a read-only
@@ -601,9 +601,9 @@ struct KeyValueStore::Impl {
     }
   }
 
-  // Writes wait for the writer's next round, at most kCommitInterval away while writes come (a
-  // little longer once it has been idle), so one commit takes many and the frame thread wakes
-  // the writer only for a save or a long queue; a wait wakes it too.
+  // Writes and saves wait for the writer's next round, at most kCommitInterval away while writes
+  // come (longer once it has been idle), so one commit takes many and the frame thread wakes the
+  // writer only for a long queue; a wait (WaitForSave) wakes it at once.
   void RunWriter(std::string path) {
     std::unique_lock lock(mutex);
     int idleRounds = 0;
