@@ -36,6 +36,9 @@ rr::Routine MusicManager::Begin() {
   AppendClips(cutsceneBGMusicAudioData, cutsceneBG_AudioClips);
   co_await rr::Wait(1.0);
   if (audioSource && loadingBGMusicAudioData) audioSource->output = loadingBGMusicAudioData->soundAudioMixerGroup;
+  // Music chosen during the wait and playing keeps playing: restarting the scene's list here
+  // would cut a level's intro music one second in.
+  if (currentMusicClips != Playlist::None && audioSource && audioSource->IsPlaying()) co_return;
   if (playMainSceneMusic) PlayMainSceneMusic();
   if (playGameSceneMusic) PlayGameSceneMusic();
   ClipList* list = CurrentMusicClips();

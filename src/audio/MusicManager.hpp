@@ -4,7 +4,9 @@
 // moves the then-active list on by one track (from `currentTrackIndex`, not from the random
 // pick), wrapping. Only the playing track's advance is kept: a switch, a stop or disabling the
 // manager cancels it, so a new track plays to its own end and a stopped list stays stopped.
-// One second after start the scene's list (per the two flags) restarts at its first track.
+// One second after start the scene's list (per the two flags) restarts at its first track,
+// unless a list already plays by then (a level's intro started its cutscene music): that one
+// plays on.
 // Reached through the audio facade's `musicManager`.
 #pragma once
 

@@ -200,6 +200,20 @@ TEST_F(MusicManagerTest, AStartCallBeforeTheListsAreReadPlaysTheChosenListAfterO
   EXPECT_TRUE(src->IsPlaying());
 }
 
+TEST_F(MusicManagerTest, MusicStartedDuringTheFirstSecondPlaysOnPastIt) {
+  Load(R"(, "playGameSceneMusic": true)");
+  t.Step(2);
+  NextPickIs(2, 0);
+  mm->PlayCutSceneMusic();  // a level's intro, as the scene starts
+  t.Advance(1.5);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"play c0"}));
+  EXPECT_EQ(mm->currentMusicClips, MusicManager::Playlist::Cutscene);
+  // The level's start switches to the gameplay list as before.
+  mm->PlayGameSceneMusic();
+  EXPECT_EQ(mm->currentMusicClips, MusicManager::Playlist::Gameplay);
+  EXPECT_TRUE(src->IsPlaying());
+}
+
 TEST_F(MusicManagerTest, EmptyListsAMissingSourceAndABadIndexAreLogged) {
   Load(R"(, "playGameSceneMusic": true)", /*empty=*/true);
   mm->PlayLoadingMusic();

@@ -1,6 +1,6 @@
-// The game's scenes carry the audio facade: the menu and the gameplay scene each start their
-// own playlist one second in, have a player for every key of the sound table, and the
-// gameplay scene has its crowd, its click sound and its ambience.
+// The game's scenes carry the audio facade: the menu and the gameplay scene each have their own
+// playlist playing one second in (the menu's from its start, not cut at one second), have a player for every key of the
+// sound table, and the gameplay scene has its crowd, its click sound and its ambience.
 #include "audio/AudioManager.hpp"
 #include "audio/AudiosDataScriptable.hpp"
 #include "audio/MusicManager.hpp"
@@ -21,13 +21,13 @@ using rr::test::TestWorld;
 struct SceneCase {
   const char* scene;
   MusicManager::Playlist playlist;
-  const char* firstTrack;
+  const char* trackPrefix;
   size_t crowd;
 };
 
 TEST(SceneAudio, MainAndGameLoadWithTheFacadeAndStartTheirMusic) {
-  for (SceneCase c : {SceneCase{"main", MusicManager::Playlist::MainMenu, "music menu 1", 0},
-                      SceneCase{"game", MusicManager::Playlist::Gameplay, "music gameplay 1", 1}}) {
+  for (SceneCase c : {SceneCase{"main", MusicManager::Playlist::MainMenu, "music menu ", 0},
+                      SceneCase{"game", MusicManager::Playlist::Gameplay, "music gameplay ", 1}}) {
     SCOPED_TRACE(c.scene);
     TestWorld t;
     ASSERT_TRUE(t.world().Scenes().LoadNow(c.scene));
@@ -43,7 +43,7 @@ TEST(SceneAudio, MainAndGameLoadWithTheFacadeAndStartTheirMusic) {
     rr::AudioSource* music = am->musicManager->audioSource.Get();
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(am->musicManager->currentMusicClips, c.playlist);
-    EXPECT_EQ(music->ClipName(), c.firstTrack);
+    EXPECT_EQ(music->ClipName().rfind(c.trackPrefix, 0), 0u) << music->ClipName();
     EXPECT_TRUE(music->IsPlaying());
     EXPECT_EQ(music->output.group, "Music");
 
