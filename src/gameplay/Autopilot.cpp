@@ -110,10 +110,12 @@ void Autopilot::Restart() {
   reported_.clear();
   counted_.clear();
   hunting_ = false;
+  runUpPoints_.clear();
   prey_.Reset();
   preyHealth_ = 0;
   backing_ = 0;
   stalled_ = 0;
+  runUp_ = 0;
 }
 
 void Autopilot::Update() {
@@ -197,8 +199,10 @@ void Autopilot::TakeTheWheel(LevelManager& lm) {
   driver_ = driver;
   phase_ = Phase::Driving;
   timer_ = 0;
-  if (driver->route.empty() && OpponentsToDestroy()) {
+  if (OpponentsToDestroy()) {
     hunting_ = true;
+    runUpPoints_ = driver->route;
+    driver->route.clear();
     driver->arriveDistance = 0;
     driver->cruiseSpeed = ramSpeed;
     driver->cornerSpeed = std::min(cornerSpeed, ramSpeed);
@@ -258,16 +262,32 @@ void Autopilot::Hunt(float dt) {
       preyHealth_ = fx->currentHealth;
     }
   }
+  bool runUp = false;
   if (hit) {
     rr::Log::Info("Autopilot: rammed {} ({} health left)", prey_->Path(), preyHealth_);
-    backing_ = backOffTime;
+    runUp = true;
   }
 
-  if (backing_ <= 0 && prey_ && std::fabs(controller->ForwardSpeed()) < 3) {
+  // Held at a stand or pushed back (the driver brakes while rolling backwards): get a run-up.
+  if (backing_ <= 0 && runUp_ <= 0 && prey_ && controller->ForwardSpeed() < 3) {
     stalled_ += dt;
-    if (stalled_ >= stuckTime) backing_ = backOffTime;
+    if (stalled_ >= stuckTime) runUp = true;
   } else {
     stalled_ = 0;
+  }
+  if (runUp) {
+    backing_ = backOffTime;
+    runUp_ = runUpPoints_.empty() ? 0 : runUpTime;
+    stalled_ = 0;
+    if (rr::SceneObject* p = prey_.Get(); p && !runUpPoints_.empty()) {
+      // The route point farthest from the prey.
+      const rr::Vec3 from = p->transform.Position();
+      size_t far = 0;
+      for (size_t i = 1; i < runUpPoints_.size(); ++i)
+        if (rr::Length(Flat(runUpPoints_[i] - from)) > rr::Length(Flat(runUpPoints_[far] - from))) far = i;
+      driver->route = {runUpPoints_[far]};
+      driver->routeIndex = 0;
+    }
   }
 
   if (backing_ > 0) {
@@ -284,6 +304,15 @@ void Autopilot::Hunt(float dt) {
   if (!driver->Enabled()) {
     controller->throttleInput = 0;
     driver->SetEnabled(true);
+  }
+  if (runUp_ > 0) {
+    runUp_ -= dt;
+    driver->ClearChaseTarget();  // it drives the route: the run-up point
+    constexpr float kThere = 8;  // metres from the run-up point that will do
+    const bool there = driver->route.empty() || rr::Length(Flat(driver->route[0] - here)) < kThere;
+    if (runUp_ > 0 && !there) return;
+    runUp_ = 0;
+    driver->route.clear();
   }
   if (prey_) driver->SetChaseTarget(prey_);
   else driver->ClearChaseTarget();

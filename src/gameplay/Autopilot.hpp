@@ -13,15 +13,13 @@
 // what still lets it brake, at `planBraking`, to the corner speed at every sharp route point
 // ahead and to a stand at the last one (PlannedSpeed).
 //
-// In a level with an open "destroy_opponent" task and no route (the opponents' arena) it hunts
-// instead: the driver chases the nearest opponent truck that is still whole, at `ramSpeed`
-// and without slowing on the way in. Each time a hit lands (the opponent's health drops) it
-// backs up for `backOffTime` seconds to get a run-up, and so it does when it has been held at
-// a stand for `stuckTime` seconds (against a wall or a wreck). With no opponent about it
-// stands braking until the next one is put into play.
-//
-// It also brakes for a body ahead within its stopping distance (BodyAhead), so that traffic in
-// a free-roam town cannot flip a hands-off run.
+// In a level with an open "destroy_opponent" task it hunts instead: the driver charges the
+// nearest opponent truck that is still whole, at `ramSpeed` and without slowing on the way in.
+// Each time a hit lands (the opponent's health drops), and when for `stuckTime` seconds it has
+// made no way forward (held against a wall or a wreck, or pushed back), it backs up for
+// `backOffTime` seconds and then drives for a run-up to the level's route point farthest from
+// its prey, for at most `runUpTime` seconds, before it charges again (with no route, straight
+// after the back-up). With no opponent about it stands braking until the next one comes.
 //
 // It logs what happens: the press, the drive, each task's count as it moves, each task as it completes (the completion
 // text the pop-up shows, without its markup) and the end of the level. With `quitWhenOver` (headless runs) it ends the
@@ -50,6 +48,7 @@ class Autopilot : public rr::Component {
   float ramSpeed = 55;       // km/h when hunting opponents
   float backOffTime = 1.5f;  // seconds of scaled time it backs up after a hit
   float stuckTime = 2.5f;    // seconds at a stand that count as stuck while hunting
+  float runUpTime = 4;       // seconds at most it drives away for a run-up
   // A body ahead on the lane (a car, a walker) within the stopping distance stops the truck:
   // a ray from the front bumper, this high and this far in front of the truck's centre.
   float bumperHeight = 0.8f;
@@ -98,11 +97,13 @@ class Autopilot : public rr::Component {
   bool quit_ = false;
   std::vector<bool> reported_;  // per running task: its completion has been logged
   std::vector<int> counted_;    // per running task: the count last logged
-  // Hunting: the opponent chased, its health when last seen, the back-up left, the time held
+  // Hunting: the opponent chased, its health when last seen, the back-up left, the time with no
   // at a stand.
   bool hunting_ = false;
   rr::Ref<rr::SceneObject> prey_;
   float preyHealth_ = 0;
   float backing_ = 0;
   float stalled_ = 0;
+  float runUp_ = 0;                    // seconds of run-up left; > 0 while it drives away
+  std::vector<rr::Vec3> runUpPoints_;  // the level's route while hunting
 };

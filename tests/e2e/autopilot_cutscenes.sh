@@ -14,6 +14,7 @@ LEVELS=(
   "3 1250 Collect 12 coins"
   "4 1550 Collect 8 coins|Smash 4 crates"
   "5 2000 Smash 10 crates|Collect 15 coins"
+  "6 2600 Wreck 2 opponent trucks"
 )
 
 # check_run N PAY TASKS WHAT: the level was played to its end once, after one flyover.

@@ -5,7 +5,7 @@
 # with status 0 at once, though the script still has a long wait ahead.
 source "$(dirname "$0")/lib.sh"
 
-LEVELS=("1 600" "2 900" "3 1250" "4 1550" "5 2000")
+LEVELS=("1 600" "2 900" "3 1250" "4 1550" "5 2000" "6 2600")
 for entry in "${LEVELS[@]}"; do
   read -r N PAY <<<"$entry"
   D=$(fresh_dir)
