@@ -6,6 +6,7 @@
 #include "audio/MusicManager.hpp"
 #include "core/SavedProgress.hpp"
 #include "menus/GlobalValues.hpp"
+#include "menus/SwatchShop.hpp"
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
@@ -59,6 +60,9 @@ void MenuManager::Update() {
   if (!rr::Input::Pressed("back")) return;
   if (loadingPanel && loadingPanel->Owner().ActiveInHierarchy()) return;
   // An open number pad takes the back key itself (it puts back what was being typed over).
+  // The customisation panel over the garage takes the back key itself (SwatchShop).
+  for (const SwatchShop* shop : rr::World::Current().FindObjectsOfType<SwatchShop>())
+    if (shop->IsActiveAndEnabled()) return;
   if (const rr::OnScreenKeyboard& pad = rr::OnScreenKeyboard::Get();
       pad.IsVisible() && pad.layout == rr::KeyboardLayout::NumberPad)
     return;

@@ -11,6 +11,8 @@
 #include "menus/LevelsUiManager.hpp"
 #include "menus/MenuManager.hpp"
 #include "menus/Onenable.hpp"
+#include "menus/OwnCustomization.hpp"
+#include "menus/OwnCustomizationLight.hpp"
 #include "menus/PanelManager.hpp"
 #include "menus/PlayerProfile.hpp"
 #include "menus/Settings.hpp"
@@ -44,4 +46,6 @@ void RegisterMenusTypes() {
   r.Add<PlayerProfile>("PlayerProfile");
   r.AddDataAsset<UserProfileScriptable>("UserProfileScriptable");
   r.Add<UserProfileManager>("UserProfileManager");
+  r.Add<OwnCustomization>("OwnCustomization");
+  r.Add<OwnCustomizationLight>("OwnCustomizationLight");
 }
