@@ -1,3 +1,8 @@
+// Decisions:
+// - Restartlvl loads the active scene again: our build list's index 3 is the test track, not a
+//   level.
+// - An empty allVehicle is refused by the loader; a pool built in code with none logs an error
+//   at each pass instead of picking from nothing.
 #include "world/ObjectPooling.hpp"
 
 #include "platform/engine/audio/AudioSystem.hpp"

@@ -1,3 +1,12 @@
+// Decisions:
+// - The back-off's push is along the truck's own backward axis: a fixed world vector would shove
+//   a truck that does not face +z sideways.
+// - The back-off holds the brake at -1, the kit's reverse pedal; the AI's own brake values stay
+//   within 0..1 (the kit clamps them).
+// - Without a level or a truck at start the AI gets no target (it stands braking) and one warning
+//   says why; the target is not looked for again later.
+// - A switched-off truck ends its back-off at once: its routine stops with the object, and the
+//   truck must come back driving forward with its AI on.
 #include "world/VehicleOpponentManager.hpp"
 
 #include "platform/engine/core/Log.hpp"
