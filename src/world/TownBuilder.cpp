@@ -106,6 +106,8 @@ struct Reader {
 
 Vec3 RightOf(Vec3 d) { return {d.z, 0, -d.x}; }
 
+constexpr float kZoneLift = 0.2f;  // metres between a mover's zones and the street
+
 // The corners moved `offset` to the right of travel (negative: to the left), each leg cut into
 // pieces of about `step` metres so that a follower moves evenly; closed loops end where they begin.
 std::vector<Vec3> Offset(const std::vector<Vec3>& corners, bool closed, float offset, float step, float round = 0) {
@@ -417,8 +419,11 @@ void TownBuilder::Build(const Plan& plan) {
   // Street lamps at the junctions' corners that touch a block.
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      if (at(r, c) != '+' || (r + c) % 2) continue;
-      const Vec3 p{static_cast<float>(c) * tile + tile / 2 + 1, 0, static_cast<float>(r) * tile + tile / 2 + 1};
+      // Only where the corner touches a block or a park: not at the town's edge, where a truck
+      // taking the corner wide would meet the pole out in the open.
+      const char corner = at(r + 1, c + 1);
+      if (at(r, c) != '+' || (r + c) % 2 || (corner != '#' && corner != 'P' && corner != 'S')) continue;
+      const Vec3 p{static_cast<float>(c) * tile + tile / 2 + 1.5f, 0, static_cast<float>(r) * tile + tile / 2 + 1.5f};
       SceneObject* lamp = make(fmt::format("Lamp {},{}", r, c), lamps, p + Vec3{0, 2.5f, 0}, {0.25f, 5, 0.25f});
       box(lamp, pole, rr::MeshShape::Cylinder);
       lamp->AddComponent<rr::Collider>();
@@ -459,7 +464,8 @@ void TownBuilder::Build(const Plan& plan) {
   // A reusable zone ahead of a mover: the truck in it stops the mover, leaving it lets it go on.
   auto stopZone = [&](SceneObject* mover, WaypointFollower* f, Vec3 size, float ahead) {
     SceneObject* z = world.CreateObject("StopZone", mover);
-    z->transform.SetLocalPosition({0, size.y / 2, ahead});
+    // Clear of the street's surface, so the zone never overlaps the ground it moves over.
+    z->transform.SetLocalPosition({0, size.y / 2 + kZoneLift, ahead});
     auto* zc = z->AddComponent<rr::Collider>();
     zc->isZone = true;
     zc->size = size;
@@ -526,8 +532,8 @@ void TownBuilder::Build(const Plan& plan) {
     cap->isZone = true;
     cap->shape = rr::ShapeKind::Capsule;
     cap->radius = 0.3f;
-    cap->height = 1.7f;
-    cap->center = {0, 0.85f, 0};
+    cap->height = 1.6f;
+    cap->center = {0, 0.8f + kZoneLift, 0};
     SceneObject* torso = world.NewDetachedObject("Torso");
     torso->SetParent(p, false);
     torso->transform.SetLocalPosition({0, 0.75f, 0});

@@ -570,7 +570,8 @@ void SceneRenderer::DrawParticles(World& world, const Mat4& viewProj, Vec3 right
       in.model[3] = q.size * (0.8f + 0.6f * life);
       if (q.streak > 0) {
         in.model[3] = q.size;
-        in.model[4] = q.velocity.x * q.streak, in.model[5] = q.velocity.y * q.streak, in.model[6] = q.velocity.z * q.streak;
+        const Vec3 tail = q.velocity * q.streak;
+        in.model[4] = tail.x, in.model[5] = tail.y, in.model[6] = tail.z;
       }
       in.color[0] = q.color.r, in.color[1] = q.color.g, in.color[2] = q.color.b;
       in.color[3] = q.color.a * fadeIn * (1.0f - life * life);
