@@ -435,8 +435,10 @@ void RunFrames(rr::World& world, std::optional<rr::ScriptRunner>& runner, rr::De
     if (world.QuitRequested()) break;
     if (frontEnd) {
       if (!frontEnd->PumpEvents()) break;
-      // Minimised or unfocused, the game is suspended (the application's background).
+      // Minimised or unfocused, the game is suspended (the application's background); while it
+      // is suspended for any reason (an ad on screen too) the sound stands still.
       if (frontEnd->Halted() != world.SuspendedFor("minimised")) world.Suspend("minimised", frontEnd->Halted());
+      if (auto* sound = world.GetSystem<rr::SdlMixerBackend>()) sound->SetDevicePaused(world.Suspended());
       if (frontEnd->Halted()) {
         // No frames, no game time, until the window is back.
         frontEnd->WaitForEvents(100);
