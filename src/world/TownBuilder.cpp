@@ -2,7 +2,9 @@
 
 #include "audio/AudioManager.hpp"
 #include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/SceneEvent.hpp"
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/presentation/Light.hpp"
 #include "platform/engine/presentation/Material.hpp"
@@ -165,6 +167,17 @@ float NearestOnLine(const std::vector<Vec3>& line, Vec3 p, Vec3& best) {
     if (d < bestD) bestD = d, best = q;
   }
   return bestD;
+}
+
+// A wired call that switches the component (SetEnabled) or its object (SetObjectActive), as
+// scene data would wire it.
+rr::PersistentCall Switch(rr::Component& target, const char* op, bool on) {
+  rr::PersistentCall call;
+  call.target = &target.Owner();
+  call.type = &target.Type();
+  call.op = target.Type().FindOp(op);
+  call.arg = rr::OpArg::Bool(on);
+  return call;
 }
 
 std::shared_ptr<rr::Material> Paint(rr::Color c, rr::Color emission = {0, 0, 0, 1}) {
@@ -471,13 +484,8 @@ void TownBuilder::Build(const Plan& plan) {
     zc->size = size;
     auto* trig = z->AddComponent<PedestrianTrigger>();
     trig->can_uselater = true;
-    rr::Ref<WaypointFollower> follower(f);
-    trig->onEnterEvent.AddListener([follower] {
-      if (follower) follower->SetEnabled(false);
-    });
-    trig->onExitEvent.AddListener([follower] {
-      if (follower) follower->SetEnabled(true);
-    });
+    trig->onEnterEvent.calls.push_back(Switch(*f, "SetEnabled", false));
+    trig->onExitEvent.calls.push_back(Switch(*f, "SetEnabled", true));
   };
   auto spread = [&](const std::vector<std::vector<Vec3>>& loopsIn, int32_t count, auto&& spawn) {
     if (loopsIn.empty() || count <= 0) return;
@@ -571,12 +579,13 @@ void TownBuilder::Build(const Plan& plan) {
     p->transform.SetRotation(rr::Quat::LookRotation(toRoad));
     SceneObject* mark = make("HeadPanel", p, spot + Vec3{0, 2.3f, 0}, {0.4f, 0.4f, 0.4f});
     box(mark, marker)->castShadows = false;
-    SceneObject* z = world.CreateObject("PickupZone", p);
-    z->transform.SetLocalPosition({0, 1.5f, tile / 2});
-    auto* zc = z->AddComponent<rr::Collider>();
+    // The passenger's own zone, reaching out over the kerb to the lane: a one-shot relay that
+    // removes the passenger 2 s after the truck pulls up.
+    auto* zc = p->AddComponent<rr::Collider>();
     zc->isZone = true;
+    zc->center = {0, 1.5f + kZoneLift, tile / 2};
     zc->size = {tile * 0.8f, 3, tile * 0.7f};
-    auto* trig = z->AddComponent<PedestrianTrigger>();
+    auto* trig = p->AddComponent<PedestrianTrigger>();
     trig->can_uselater = false;
     trig->delay = 2;
     auto* pm = p->GetComponent<PedestrianManager>();
@@ -584,9 +593,8 @@ void TownBuilder::Build(const Plan& plan) {
     pm->passengerHeadPanel = mark;
     pm->pedestrianTrigger = trig;
     pm->pedestrianTriggerBoxCollider = zc;
-    rr::Ref<rr::SceneObject> markRef(mark);
-    trig->onEnterEvent.AddListener([markRef] {
-      if (markRef) markRef->SetActive(false);
+    trig->onEnterEvent.calls.push_back(Switch(*mark->GetComponent<rr::MeshRenderer>(), "SetObjectActive", false));
+    trig->onEnterEvent.AddListener([] {
       if (AudioManager* a = AudioManager::instance.Get()) a->PlaySFX("checkpoint");
     });
     ++built_.passengers;

@@ -2,6 +2,8 @@
 // and broken layouts reported with the file and the JSON pointer.
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/RigidBody.hpp"
 #include "support/TestWorld.hpp"
 #include "world/TownBuilder.hpp"
 #include "world/WaypointFollower.hpp"
@@ -42,6 +44,51 @@ TEST(TownBuilderTest, TheShippedLayoutBuildsItsRoadsBuildingsAndPaths) {
     ASSERT_FALSE(f->smoothPath.empty()) << f->Owner().Name();
     EXPECT_LT(Distance(f->smoothPath.front().position, f->GetTransform().Position()), 0.01f) << f->Owner().Name();
   }
+}
+
+// A box tagged "Player", a body that floats where it is put, standing in for the truck.
+SceneObject* Truck(TestWorld& t, Vec3 at) {
+  SceneObject* truck = t.Create("Truck");
+  truck->SetTag("Player");
+  truck->transform.SetPosition(at);
+  auto* body = truck->AddComponent<RigidBody>();
+  body->affectedByGravity = false;
+  body->mass = 8000;
+  t.Create("Body", truck)->AddComponent<Collider>()->size = {2.4f, 2.5f, 6};
+  return truck;
+}
+
+TEST(TownBuilderTest, CarsWaitWhileTheTruckIsAheadAndPassengersWaveItIn) {
+  TestWorld t;
+  Build(t);
+  t.Step();
+  SceneObject* car = t.Find("Town/Traffic/Car 1");
+  ASSERT_NE(car, nullptr);
+  WaypointFollower* f = car->GetComponent<WaypointFollower>();
+  const Vec3 ahead = car->transform.Position() + car->transform.Forward() * 7 + Vec3{0, 1.3f, 0};
+  SceneObject* truck = Truck(t, ahead);
+  t.Step(3);
+  EXPECT_FALSE(f->Enabled()) << "stopped for the truck";
+  const float progress = f->pathProgress;
+  t.Advance(1);
+  EXPECT_EQ(f->pathProgress, progress);
+  truck->transform.SetPosition({-500, 0, -500});
+  t.Step(3);
+  EXPECT_TRUE(f->Enabled()) << "on again";
+  t.Advance(1);
+  EXPECT_GT(f->pathProgress, progress) << "going on from where it stopped";
+
+  SceneObject* passenger = t.Find("Town/People/Passenger 1");
+  ASSERT_NE(passenger, nullptr);
+  Ref<SceneObject> kept(passenger);
+  SceneObject* marker = passenger->FindChild("HeadPanel");
+  ASSERT_TRUE(marker && marker->ActiveSelf());
+  truck->transform.SetPosition(passenger->transform.Position() + passenger->transform.Forward() * 6 + Vec3{0, 1.3f, 0});
+  t.Step(3);
+  EXPECT_FALSE(marker->ActiveSelf()) << "the marker hides when the truck arrives";
+  EXPECT_TRUE(kept);
+  t.Advance(2.1);
+  EXPECT_FALSE(kept) << "the passenger has boarded";
 }
 
 TEST(TownBuilderTest, OneFileAndSeedGiveOneTown) {

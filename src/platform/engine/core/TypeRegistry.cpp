@@ -61,6 +61,22 @@ const FieldInfo* ComponentType::FindField(std::string_view n) const {
 const OpInfo* ComponentType::FindOp(std::string_view n) const {
   for (const auto& o : ops)
     if (o.name == n) return &o;
+  // Every type also answers two built-ins, so scene events can switch a component or its
+  // object on and off: SetEnabled(bool) and SetObjectActive(bool).
+  static const OpInfo builtIns[] = {
+      {"SetEnabled", ArgKind::Bool, ArgKind::None,
+       [](Component& c, const OpArg& a) {
+         c.SetEnabled(a.b);
+         return OpArg{};
+       }},
+      {"SetObjectActive", ArgKind::Bool, ArgKind::None,
+       [](Component& c, const OpArg& a) {
+         c.Owner().SetActive(a.b);
+         return OpArg{};
+       }},
+  };
+  for (const auto& o : builtIns)
+    if (o.name == n) return &o;
   return nullptr;
 }
 
