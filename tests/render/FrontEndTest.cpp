@@ -211,3 +211,43 @@ TEST_F(FrontEndTest, AUiPictureIsDrawnTheRightWayUp) {
 
 }  // namespace
 }  // namespace rr::test
+
+namespace rr::test {
+namespace {
+
+// The quality level: Low draws no shadows, Medium and High a 1024 and a 2048 shadow map; the
+// same state drawn again at the same level gives the same picture.
+TEST_F(FrontEndTest, QualityLowDrawsNoShadowsAndHighAndMediumDo) {
+  SceneObject* eye = t.Create("Eye");
+  eye->AddComponent<Camera>();
+  eye->transform.SetPosition({0, 6, -12});
+  eye->transform.SetEuler({25, 0, 0});
+  SceneObject* ground = t.Create("Ground");
+  ground->AddComponent<MeshRenderer>()->shape = MeshShape::Plane;
+  ground->transform.SetLocalScale({30, 1, 30});
+  SceneObject* box = t.Create("Box");
+  box->AddComponent<MeshRenderer>();
+  box->transform.SetPosition({0, 1.5f, 0});
+  box->transform.SetLocalScale({2, 3, 2});
+  t.Step();
+  auto picture = [&](int level) {
+    fe->Scene().SetQualityLevel(level);
+    Image8 img;
+    std::string why;
+    EXPECT_TRUE(fe->Capture(img, why)) << why;
+    return img.rgba;
+  };
+  const auto high = picture(2);
+  EXPECT_EQ(fe->Scene().ShadowMapSize(), 2048);
+  const auto low = picture(0);
+  EXPECT_EQ(fe->Scene().ShadowMapSize(), 0);
+  const auto medium = picture(1);
+  EXPECT_EQ(fe->Scene().ShadowMapSize(), 1024);
+  EXPECT_NE(low, high);
+  EXPECT_NE(low, medium);
+  EXPECT_EQ(picture(2), high);
+  EXPECT_EQ(picture(0), low);
+}
+
+}  // namespace
+}  // namespace rr::test
