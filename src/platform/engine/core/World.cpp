@@ -372,15 +372,28 @@ void World::TickPass(int list) {
   // Components registered during the pass wait for the next frame (they start first).
   std::vector<Component*>& v = ticks_[list];
   const size_t n = v.size();
+  // An error escaping one component's hook is logged and the pass goes on.
   if (list == kUpdate) {
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = v[i]; c && c->live_ && c->started_) c->Update();
+      if (Component* c = v[i]; c && c->live_ && c->started_) try {
+          c->Update();
+        } catch (...) {
+          LogUnhandled(HookName(*c, "Update"));
+        }
   } else if (list == kFixed) {
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = v[i]; c && c->live_ && c->started_) c->FixedUpdate();
+      if (Component* c = v[i]; c && c->live_ && c->started_) try {
+          c->FixedUpdate();
+        } catch (...) {
+          LogUnhandled(HookName(*c, "FixedUpdate"));
+        }
   } else {
     for (size_t i = 0; i < n; ++i)
-      if (Component* c = v[i]; c && c->live_ && c->started_) c->LateUpdate();
+      if (Component* c = v[i]; c && c->live_ && c->started_) try {
+          c->LateUpdate();
+        } catch (...) {
+          LogUnhandled(HookName(*c, "LateUpdate"));
+        }
   }
 }
 

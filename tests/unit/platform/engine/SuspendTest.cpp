@@ -18,11 +18,14 @@ class Watcher : public Component {
  public:
   std::vector<bool> suspends;
   int updates = 0, scheduled = 0, routineSteps = 0;
-  bool throwOnStart = false;
+  bool throwOnStart = false, throwOnUpdate = false;
   void OnStart() override {
     if (throwOnStart) throw std::runtime_error("start failed");
   }
-  void Update() override { ++updates; }
+  void Update() override {
+    ++updates;
+    if (throwOnUpdate) throw std::runtime_error("update failed");
+  }
   void OnSuspend(bool s) override { suspends.push_back(s); }
   void Tick() { ++scheduled; }
   void Boom() { throw std::runtime_error("boom"); }
@@ -75,6 +78,11 @@ TEST_F(SuspendTest, AnErrorEscapingAHookAScheduledCallAWiredEventOrACallIsLogged
   t.Step(2);
   EXPECT_EQ(t.log().Count("Unhandled error in Watcher.OnStart: start failed"), 1);
   EXPECT_GT(good->updates, 0);
+  bad->throwOnUpdate = true;
+  const int before = good->updates;
+  t.Step(2);
+  EXPECT_EQ(t.log().Count("Unhandled error in Watcher.Update: update failed"), 2);
+  EXPECT_EQ(good->updates, before + 2) << "the others' updates go on";
 
   good->Schedule("Boom", 0.1f);
   good->Schedule("Tick", 0.1f);
