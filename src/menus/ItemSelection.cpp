@@ -267,8 +267,8 @@ void ItemSelection::RewardCarAds() {
   if (!AdsManager::Instance) return;
   adItemIndex_ = currentItemIndex;
   AdsManager::Instance->ShowMrecWithFallback();
-  // No rewarded format in the ad facade yet: the request answers as a failed ad.
-  RewardedADFails();
+  AdsManager::Instance->ShowRewardedWithFallback({this, &ItemSelection::DelayAdsBuy},
+                                                 {this, &ItemSelection::RewardedADFails});
 }
 
 void ItemSelection::DelayAdsBuy() {

@@ -12,17 +12,18 @@
 #include <algorithm>
 #include <string>
 
-void LevelSkip::RewardLoadtwoADS() { RequestUnlock(); }
-void LevelSkip::RewardLoadthreeADS() { RequestUnlock(); }
-void LevelSkip::RewardLoadForADS() { RequestUnlock(); }
-void LevelSkip::RewardLoadFiveADS() { RequestUnlock(); }
+void LevelSkip::RewardLoadtwoADS() { RequestUnlock(&LevelSkip::RewardUnlockSecond); }
+void LevelSkip::RewardLoadthreeADS() { RequestUnlock(&LevelSkip::RewardUnlockThree); }
+void LevelSkip::RewardLoadForADS() { RequestUnlock(&LevelSkip::RewardUnlockFor); }
+void LevelSkip::RewardLoadFiveADS() { RequestUnlock(&LevelSkip::RewardUnlockFive); }
 
-void LevelSkip::RequestUnlock() {
+// The rewarded ad answers later: the unlock on an earned reward, FailAd when an interstitial
+// stood in for it; nothing when no ad was ready.
+void LevelSkip::RequestUnlock(void (LevelSkip::*unlock)()) {
   GlobalValues::HideBanner = true;
   if (AdsManager::Instance) {
     AdsManager::Instance->ShowMrecWithFallback();
-    // No rewarded format in the ad facade yet: the request answers as a failed ad.
-    FailAd();
+    AdsManager::Instance->ShowRewardedWithFallback({this, unlock}, {this, &LevelSkip::FailAd});
   }
   Schedule("hideTheBanner", 0.2f);
 }

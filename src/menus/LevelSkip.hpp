@@ -50,7 +50,7 @@ class LevelSkip : public rr::Component {
   static void Reflect(rr::TypeBuilder<LevelSkip>& t);
 
  private:
-  void RequestUnlock();
+  void RequestUnlock(void (LevelSkip::*unlock)());
   // Level `level` (2..5) and its lock decorations: 0 and 1 hidden, 2 shown when `showThird`.
   void Unlock(int level, const std::vector<rr::Ref<rr::SceneObject>>& decorations, bool showThird);
 };

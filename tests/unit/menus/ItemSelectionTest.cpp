@@ -328,21 +328,33 @@ TEST_F(ItemSelectionTest, TheAdButtonShowsOnALockedTruckOnlyWhenThereIsAnAdManag
   EXPECT_TRUE(AdButtonShown());
 }
 
-TEST_F(ItemSelectionTest, AnAdTheManagerCannotServeShowsTheNoticeForTwoSeconds) {
+TEST_F(ItemSelectionTest, TheAdButtonUnlocksOnAnEarnedRewardAndShowsTheNoticeWhenAnInterstitialStoodIn) {
+  // Only interstitials fill: the interstitial stands in and the request fails after it closes.
+  ASSERT_TRUE(t.ConfigureAds(R"({"max":{"formats":{"rewarded":{"script":["nofill","repeat-last"]}}},
+                                 "admob":{"formats":{"rewarded":{"script":["nofill","repeat-last"]}}}})"));
   AdsManager* ads = AddAds();
   ItemSelection& g = Open(kTrucks);
   g.NextItem();
+  t.Advance(6);
   g.RewardCarAds();
+  EXPECT_FALSE(t.Find("NoAd")->ActiveSelf()) << "no answer inside the request";
+  EXPECT_EQ(ads->Requests(), (std::vector<std::string>{"mrec", "rewarded"}));
+  t.Advance(5.5);  // the interstitial closes after 5 s, the answer 0.3 s later
   EXPECT_TRUE(t.Find("NoAd")->ActiveSelf());
-  EXPECT_FALSE(t.Find("Canvas/Overlay")->ActiveSelf());
-  EXPECT_EQ(ads->Requests(), (std::vector<std::string>{"mrec", "hide mrec"}));
-  t.Advance(1.5);
-  g.RewardCarAds();  // a second failure restarts the two seconds
-  t.Advance(1.5);
-  EXPECT_TRUE(t.Find("NoAd")->ActiveSelf());
-  t.Advance(0.6);
-  EXPECT_FALSE(t.Find("NoAd")->ActiveSelf());
   EXPECT_FALSE(Owned(1));
+  t.Advance(2.1);
+  EXPECT_FALSE(t.Find("NoAd")->ActiveSelf());
+
+  // A rewarded ad that pays: the truck is bought after the ad's loading delay.
+  ASSERT_TRUE(t.ConfigureAds("{}"));
+  ads->isRewardedReady = false;
+  ads->LoadMaxRewarded();
+  t.Advance(1);
+  g.RewardCarAds();
+  t.Advance(5.5);
+  EXPECT_FALSE(t.Find("NoAd")->ActiveSelf());
+  t.Advance(3);
+  EXPECT_TRUE(Owned(1));
 }
 
 TEST_F(ItemSelectionTest, TheSelectionGoesToTheSecondKeyOnlyWhenOneIsNamed) {

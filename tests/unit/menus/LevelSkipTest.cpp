@@ -123,14 +123,42 @@ TEST_F(LevelSkipTest, WithoutARewardedAdNothingUnlocks) {
   EXPECT_FALSE(skip.IsScheduled("hideTheBanner"));
 
   AdsManager* ads = t.Create("Ads")->AddComponent<AdsManager>();
-  skip.RewardLoadFiveADS();  // an ad manager without rewarded ads: the request fails
+  skip.RewardLoadFiveADS();  // an ad manager with no ad ready yet: no answer at all
   t.Advance(0.3);
-  EXPECT_THAT(ads->Requests(), ::testing::ElementsAre("mrec", "hide mrec", "hide mrec"));
+  EXPECT_THAT(ads->Requests(), ::testing::ElementsAre("mrec", "rewarded", "hide mrec"));
   for (int level = 2; level <= 5; ++level) EXPECT_FALSE(Clickable(level));
   EXPECT_TRUE(Shown(2, 0));
   EXPECT_TRUE(Shown(5, 0));
   EXPECT_FALSE(SavedProgress::HasKey("stunts_LevelNo"));
   EXPECT_EQ(GlobalValues::Level(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelSkipTest, AnEarnedRewardThroughTheAdFacadeOpensTheLevelAndAStandInInterstitialDoesNot) {
+  SavedProgress::SetString("modeSelected", "stunts");
+  LevelSkip& skip = Load();
+  ASSERT_TRUE(t.ConfigureAds("{}"));
+  t.Create("Ads")->AddComponent<AdsManager>();
+  t.Advance(6);
+  skip.RewardLoadtwoADS();
+  EXPECT_FALSE(Clickable(2)) << "no answer inside the request";
+  t.Advance(6);  // the rewarded ad pays after 4 s, closes at 5 s, the unlock 0.3 s later
+  EXPECT_TRUE(Clickable(2));
+  EXPECT_EQ(SavedProgress::GetInt("stunts_LevelNo"), 1);
+
+  ASSERT_TRUE(t.ConfigureAds(R"({"max":{"formats":{"rewarded":{"script":["nofill","repeat-last"]}}},
+                                 "admob":{"formats":{"rewarded":{"script":["nofill","repeat-last"]}}}})"));
+  AdsManager::Instance->isRewardedReady = false;
+  AdsManager::Instance->isInterstitialReady = false;
+  AdsManager::Instance->LoadMaxInterstitial();
+  t.Advance(1);
+  skip.RewardLoadthreeADS();
+  t.Advance(6);
+  EXPECT_FALSE(Clickable(3));
+  EXPECT_EQ(t.log().Count("LevelSkip: no ad available; nothing unlocked"), 1);
 }
 
 }  // namespace
