@@ -107,12 +107,15 @@ TEST_F(FrontEndTest, FunctionKeysScreenshotAndInspect) {
   t.Step(2);  // the inspector draws with the frame
   KeyPress(SDLK_F1);
   EXPECT_FALSE(fe->InspectorOpen());
-  // Alt+Enter switches fullscreen like F11.
+  // Alt+Enter switches fullscreen like F11, and each switch is told with its new state.
+  std::vector<bool> switched;
+  fe->onFullscreenSwitched = [&switched](bool on) { switched.push_back(on); };
   EXPECT_FALSE(fe->Window().IsFullscreen());
   KeyPress(SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(fe->Window().IsFullscreen());
   KeyPress(SDLK_F11);
   EXPECT_FALSE(fe->Window().IsFullscreen());
+  EXPECT_EQ(switched, (std::vector<bool>{true, false}));
   // The front end's keys are its own: the game never sees them.
   t.Step();
   EXPECT_FALSE(t.world().Input().Held("F1"));
