@@ -15,6 +15,13 @@ for want in "musicVolume float 0.55" "fps int 0" "RenderQuality int 0" "Vibratio
   [ "$key $(pref "$key")" = "$want" ] || fail "$key is \"$(pref "$key")\", expected ${want#* }"
 done
 run_expect 0 "$RIGRUN" --headless --data-dir "$D" --scene main --script "$SCRIPTS/settings_check.txt"
+# The saved frame rate applies at start-up unless --fps sets one for the run, which saves nothing.
+run_expect 0 "$RIGRUN" --headless --data-dir "$D" --scene main --frames 2
+printf '%s\n' "$ERR" | grep -q "Target frame rate 30" || fail "the saved frame rate was not applied at start-up"
+run_expect 0 "$RIGRUN" --headless --data-dir "$D" --scene main --frames 2 --fps 60
+if printf '%s\n' "$ERR" | grep -q "Target frame rate"; then fail "--fps 60 did not win over the saved frame rate"; fi
+run_expect 0 "$RIGRUN" --data-dir "$D" --print-prefs
+printf '%s\n' "$OUT" | grep -qx "$(printf 'fps\tint\t0')" || fail "--fps changed the saved frame rate: $OUT"
 
 # A small window (offscreen GL, quick to draw) at the saved 30 frames per second: at most 32 a
 # second of real time.
