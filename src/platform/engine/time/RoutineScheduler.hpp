@@ -55,6 +55,17 @@ class RoutineScheduler {
       default: break;
     }
   }
+  // The next-frame and end-of-frame waits, the commonest, with nothing to compute.
+  template <WaitKind K>
+  void SuspendFor(uint32_t slot, std::coroutine_handle<> leaf) {
+    static_assert(K == WaitKind::NextFrame || K == WaitKind::EndOfFrame);
+    Hot& h = hot_[slot];
+    h.leaf = leaf;
+    h.kind = K;
+    h.pass = pass_;
+    if constexpr (K == WaitKind::NextFrame) h.until = frame_;
+    else ++endOfFrameWaiters_;
+  }
   void SuspendUntil(uint32_t slot, std::coroutine_handle<> leaf, std::function<bool()> pred);
   void SetLeaf(uint32_t slot, std::coroutine_handle<> leaf) { hot_[slot].leaf = leaf; }
 
@@ -119,6 +130,15 @@ struct WaitAwaiter {
   }
   void await_resume() const noexcept {}
 };
+template <WaitKind K>
+struct FrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    CurrentScheduler().SuspendFor<K>(h.promise().slot, h);
+  }
+  void await_resume() const noexcept {}
+};
 struct UntilAwaiter {
   std::function<bool()> pred;
   bool await_ready() const { return pred(); }
@@ -133,7 +153,7 @@ int64_t SecondsToMicros(double seconds);
 
 // --- Awaitables for routines and tasks ---
 // The next frame's routines phase.
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
+inline detail::FrameAwaiter<WaitKind::NextFrame> NextFrame() { return {}; }
 // Seconds of scaled game time (paused while the time scale is 0).
 inline detail::WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, detail::SecondsToMicros(seconds)}; }
 // Seconds of real time, whatever the time scale.
@@ -143,10 +163,10 @@ inline detail::WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Real
 // the co_await expression is destroyed twice by that compiler.
 inline detail::UntilAwaiter WaitUntil(std::function<bool()> pred) { return {std::move(pred)}; }
 // The end of this frame (after rendering).
-inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline detail::FrameAwaiter<WaitKind::EndOfFrame> EndOfFrame() { return {}; }
 // Milliseconds of real time (tasks).
 inline detail::WaitAwaiter Delay(int64_t milliseconds) { return {WaitKind::Real, milliseconds * 1000}; }
 // The next frame (tasks).
-inline detail::WaitAwaiter Yield() { return {WaitKind::NextFrame, 0}; }
+inline detail::FrameAwaiter<WaitKind::NextFrame> Yield() { return {}; }
 
 }  // namespace rr
