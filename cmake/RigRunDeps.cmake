@@ -13,6 +13,9 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The glTF reader is the header of libtinygltf-dev, built into the engine (so the sanitizers see
+# it too) on the JSON and image libraries above.
+find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
 if(RR_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

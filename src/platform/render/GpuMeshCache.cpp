@@ -26,12 +26,48 @@ Mesh QuadMesh() {
 }  // namespace
 
 GpuMeshCache::~GpuMeshCache() {
-  for (auto& g : meshes_) {
-    if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    if (g.vbo) glDeleteBuffers(1, &g.vbo);
-    if (g.ebo) glDeleteBuffers(1, &g.ebo);
-  }
+  for (auto& g : meshes_) Free(g);
+  for (auto& [k, e] : models_) Free(e.gpu);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+}
+
+void GpuMeshCache::Free(Gpu& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ebo) glDeleteBuffers(1, &g.ebo);
+  g = {};
+}
+
+GpuMeshCache::Gpu GpuMeshCache::Upload(const Mesh& m) {
+  std::vector<Vertex> verts(m.positions.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    verts[i] = {{m.positions[i].x, m.positions[i].y, m.positions[i].z},
+                {m.normals[i].x, m.normals[i].y, m.normals[i].z},
+                {m.uvs[i].x, m.uvs[i].y}};
+  }
+  Gpu g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  for (GLuint a = 3; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  g.indexCount = int(m.indices.size());
+  glBindVertexArray(0);
+  return g;
 }
 
 void GpuMeshCache::Init() {
@@ -40,35 +76,19 @@ void GpuMeshCache::Init() {
     MeshShape shape = static_cast<MeshShape>(s);
     Mesh quad;
     const Mesh& m = shape == MeshShape::None ? (quad = QuadMesh()) : Mesh::Of(shape);
-    std::vector<Vertex> verts(m.positions.size());
-    for (size_t i = 0; i < verts.size(); ++i) {
-      verts[i] = {{m.positions[i].x, m.positions[i].y, m.positions[i].z},
-                  {m.normals[i].x, m.normals[i].y, m.normals[i].z},
-                  {m.uvs[i].x, m.uvs[i].y}};
-    }
-    Gpu& g = meshes_[size_t(s)];
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ebo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    for (GLuint a = 3; a <= 8; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
-    g.indexCount = int(m.indices.size());
+    meshes_[size_t(s)] = Upload(m);
   }
-  glBindVertexArray(0);
+}
+
+void GpuMeshCache::Sweep() {
+  for (auto it = models_.begin(); it != models_.end();) {
+    if (it->second.owner.expired()) {
+      Free(it->second.gpu);
+      it = models_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GpuMeshCache::UploadInstances(const MeshInstance* data, size_t count) {
@@ -81,9 +101,22 @@ void GpuMeshCache::UploadInstances(const MeshInstance* data, size_t count) {
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
-void GpuMeshCache::Draw(MeshShape shape, size_t first, size_t count) {
+void GpuMeshCache::Draw(MeshShape shape, size_t first, size_t count) { DrawGpu(meshes_[size_t(shape)], first, count); }
+
+void GpuMeshCache::Draw(const std::shared_ptr<const Model>& owner, const Mesh& mesh, size_t first, size_t count) {
+  auto it = models_.find(&mesh);
+  // A mesh of a new model at the address of a dropped one's gets its own upload.
+  if (it != models_.end() && it->second.owner.lock() != owner) {
+    Free(it->second.gpu);
+    models_.erase(it);
+    it = models_.end();
+  }
+  if (it == models_.end()) it = models_.emplace(&mesh, ModelGpu{Upload(mesh), owner}).first;
+  DrawGpu(it->second.gpu, first, count);
+}
+
+void GpuMeshCache::DrawGpu(const Gpu& g, size_t first, size_t count) {
   if (count == 0) return;
-  Gpu& g = meshes_[size_t(shape)];
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   // Without base-instance draws (GL 4.2), the instance attributes start at this batch's offset.

@@ -5,6 +5,7 @@
 #include "platform/engine/presentation/Light.hpp"
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/engine/presentation/Model.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/presentation/SkySettings.hpp"
 #include "platform/render/TextureCache.hpp"
@@ -342,41 +343,61 @@ SceneRenderer::ShaderKind SceneRenderer::KindOf(const Material* m) {
   return n.kind;
 }
 
+void SceneRenderer::AddItem(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& owner,
+                            const MeshRenderer& r, const Material* m, const Mat4& model, Vec3 eye) {
+  const unsigned white = textures_->Get(BuiltinTexture::White);
+  Item it{};
+  Color c = m ? m->GetColor("_Color") : Color{0.8f, 0.8f, 0.8f, 1};
+  Color e = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color{0, 0, 0, 1};
+  float gloss = m ? m->GetFloat("_Glossiness", 0.3f) : 0.3f;
+  if (m && m->HasProperty("_Metallic")) {
+    // Without reflections to show, metal reads as a darker base with a sharper highlight.
+    const float metal = std::clamp(m->GetFloat("_Metallic"), 0.0f, 1.0f);
+    c = {c.r * (1 - 0.45f * metal), c.g * (1 - 0.45f * metal), c.b * (1 - 0.45f * metal), c.a};
+    gloss = std::min(1.0f, gloss * (0.7f + 0.5f * metal));
+  }
+  const ShaderKind kind = KindOf(m);
+  AssetRef<Texture> tex = m ? m->GetTexture("_MainTex") : AssetRef<Texture>();
+  Look look = Look::Lit;
+  if (kind == ShaderKind::Unlit) look = Look::Unlit;
+  else if (kind == ShaderKind::Transparent || c.a < 0.99f) look = Look::Transparent;
+  else if (kind == ShaderKind::Ground) look = Look::Ground;
+  else if (!mesh && shape == MeshShape::Ramp) look = Look::Ramp;
+  if (!mesh && look == Look::Lit && !tex && (shape == MeshShape::Box || shape == MeshShape::Plane)) {
+    Vec3 lo, hi;
+    r.WorldBounds(lo, hi);
+    if (hi.x - lo.x > 40 && hi.z - lo.z > 40 && hi.y - lo.y < 0.2f * std::min(hi.x - lo.x, hi.z - lo.z))
+      look = Look::Ground;
+  }
+  if (look == Look::Ground) gloss = m && m->HasProperty("_Glossiness") ? gloss : 0.04f;
+  it.key = {shape, look, tex ? textures_->Get(tex.Shared()) : white, r.receiveShadows, mesh};
+  it.model = owner;
+  std::memcpy(it.instance.model, model.m, sizeof model.m);
+  it.instance.color[0] = c.r, it.instance.color[1] = c.g, it.instance.color[2] = c.b, it.instance.color[3] = c.a;
+  it.instance.emission[0] = e.r, it.instance.emission[1] = e.g, it.instance.emission[2] = e.b,
+  it.instance.emission[3] = gloss;
+  // The ground only receives: drawing it into the shadow map would cost a whole map of fill.
+  it.castShadows = r.castShadows && look != Look::Transparent && look != Look::Ground;
+  it.distance = Distance(Vec3{model.m[12], model.m[13], model.m[14]}, eye);
+  items_.push_back(std::move(it));
+}
+
 void SceneRenderer::Collect(World& world, Vec3 eye) {
   (void)world;
   items_.clear();
-  const unsigned white = textures_->Get(BuiltinTexture::White);
   for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
-    if (!r->IsActiveAndEnabled() || r->shape == MeshShape::None) continue;
-    const Material* m = r->ShownMaterial();
-    Item it{};
-    Color c = m ? m->GetColor("_Color") : Color{0.8f, 0.8f, 0.8f, 1};
-    Color e = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color{0, 0, 0, 1};
-    float gloss = m ? m->GetFloat("_Glossiness", 0.3f) : 0.3f;
-    const ShaderKind kind = KindOf(m);
-    AssetRef<Texture> tex = m ? m->GetTexture("_MainTex") : AssetRef<Texture>();
-    Look look = Look::Lit;
-    if (kind == ShaderKind::Unlit) look = Look::Unlit;
-    else if (kind == ShaderKind::Transparent || c.a < 0.99f) look = Look::Transparent;
-    else if (kind == ShaderKind::Ground) look = Look::Ground;
-    else if (r->shape == MeshShape::Ramp) look = Look::Ramp;
-    Mat4 model = r->GetTransform().LocalToWorld();
-    if (look == Look::Lit && !tex && (r->shape == MeshShape::Box || r->shape == MeshShape::Plane)) {
-      Vec3 lo, hi;
-      r->WorldBounds(lo, hi);
-      if (hi.x - lo.x > 40 && hi.z - lo.z > 40 && hi.y - lo.y < 0.2f * std::min(hi.x - lo.x, hi.z - lo.z))
-        look = Look::Ground;
+    if (!r->IsActiveAndEnabled()) continue;
+    const Mat4 pose = r->GetTransform().LocalToWorld();
+    if (const std::shared_ptr<Model>& model = r->model.Shared()) {
+      for (const ModelPart& p : model->parts) {
+        const Material* m = r->SlotMaterial(p.materialName);
+        if (!m) m = model->MaterialOf(p);
+        AddItem(MeshShape::None, p.mesh, model, *r, m, pose * model->nodes[size_t(p.node)].model, eye);
+      }
+      continue;
     }
-    if (look == Look::Ground) gloss = m && m->HasProperty("_Glossiness") ? gloss : 0.04f;
-    it.key = {r->shape, look, tex ? textures_->Get(tex.Shared()) : white, r->receiveShadows};
-    std::memcpy(it.instance.model, model.m, sizeof model.m);
-    it.instance.color[0] = c.r, it.instance.color[1] = c.g, it.instance.color[2] = c.b, it.instance.color[3] = c.a;
-    it.instance.emission[0] = e.r, it.instance.emission[1] = e.g, it.instance.emission[2] = e.b,
-    it.instance.emission[3] = gloss;
-    // The ground only receives: drawing it into the shadow map would cost a whole map of fill.
-    it.castShadows = r->castShadows && look != Look::Transparent && look != Look::Ground;
-    it.distance = Distance(Vec3{model.m[12], model.m[13], model.m[14]}, eye);
-    items_.push_back(it);
+    if (r->shape == MeshShape::None) continue;
+    AddItem(r->shape, nullptr, nullptr, *r, r->ShownMaterial(), pose, eye);
   }
 }
 
@@ -399,18 +420,27 @@ void SceneRenderer::BuildBatches() {
       firstTransparent_ = batches_.size();
     }
     bool same = !batches_.empty() && i > 0 && !(items_[i - 1].key < it.key) && !(it.key < items_[i - 1].key);
-    if (!same) batches_.push_back({it.key, instances_.size(), 0});
+    if (!same) batches_.push_back({it.key, instances_.size(), 0, it.model});
     instances_.push_back(it.instance);
     ++batches_.back().count;
   }
   if (!seenTransparent) firstTransparent_ = batches_.size();
-  // Shadow casters by shape only.
+  // Shadow casters by shape only, then by model mesh.
   for (int s = 1; s < 6; ++s) {
     size_t first = shadowInstances_.size();
     for (const Item& it : items_)
-      if (it.castShadows && int(it.key.shape) == s) shadowInstances_.push_back(it.instance);
+      if (it.castShadows && !it.key.mesh && int(it.key.shape) == s) shadowInstances_.push_back(it.instance);
     if (shadowInstances_.size() > first)
       shadowBatches_.push_back({{MeshShape(s), Look::Lit, 0, true}, first, shadowInstances_.size() - first});
+  }
+  std::map<const Mesh*, std::vector<const Item*>> byMesh;
+  for (const Item& it : items_)
+    if (it.castShadows && it.key.mesh) byMesh[it.key.mesh].push_back(&it);
+  for (const auto& [mesh, list] : byMesh) {
+    size_t first = shadowInstances_.size();
+    for (const Item* it : list) shadowInstances_.push_back(it->instance);
+    shadowBatches_.push_back(
+        {{MeshShape::None, Look::Lit, 0, true, mesh}, first, shadowInstances_.size() - first, list.front()->model});
   }
   stats_.batches = int(batches_.size());
   stats_.instances = int(instances_.size());
@@ -440,8 +470,13 @@ void SceneRenderer::ShadowPass(const Mat4& lightViewProj) {
   glPolygonOffset(1.5f, 3.0f);
   depth_.Use();
   depth_.SetMatrix("uViewProj", lightViewProj.m);
-  for (const Batch& b : shadowBatches_) meshes_.Draw(b.key.shape, b.first, b.count);
+  for (const Batch& b : shadowBatches_) DrawBatch(b);
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::DrawBatch(const Batch& b) {
+  if (b.key.mesh && b.model) meshes_.Draw(b.model, *b.key.mesh, b.first, b.count);
+  else if (!b.key.mesh) meshes_.Draw(b.key.shape, b.first, b.count);
 }
 
 void SceneRenderer::DrawBatches(bool transparent) {
@@ -471,15 +506,15 @@ void SceneRenderer::DrawBatches(bool transparent) {
     lit_.Set("uTextured", b.key.texture != textures_->Get(BuiltinTexture::White) ? 1 : 0);
     lit_.Set("uDetailScale", look == Look::Ground ? 7.0f : look == Look::Ramp ? 3.0f : 1.6f);
     lit_.Set("uDetailGain", look == Look::Unlit ? 0.0f : 1.0f);
-    bool edged = b.key.shape == MeshShape::Box || b.key.shape == MeshShape::Ramp;
+    bool edged = !b.key.mesh && (b.key.shape == MeshShape::Box || b.key.shape == MeshShape::Ramp);
     lit_.Set("uEdges", edged && look != Look::Ground && look != Look::Unlit ? 0.38f : 0.0f);
     lit_.Set("uReceiveShadows", b.key.receiveShadows ? 1.0f : 0.0f);
     // A batch seen from inside (a transparent shell) still shows its faces.
     if (!transparent) {
-      if (b.key.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
+      if (b.key.shape == MeshShape::Plane && !b.key.mesh) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
     }
-    meshes_.Draw(b.key.shape, b.first, b.count);
+    DrawBatch(b);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -667,6 +702,7 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   Color skyAmbient = Mix(Mul(ambient, 1.1f), Mul(sky.zenith, 0.95f), 0.3f);
   Color groundAmbient = Mul(ambient, 0.6f);
 
+  meshes_.Sweep();
   Collect(world, eye);
   BuildBatches();
 

@@ -1,7 +1,9 @@
 // Draws the 3D scene of a world as the main camera sees it.
 //
 // Meshes: every active, enabled MeshRenderer with its shown material (its own copy when it has
-// one). Materials give "_Color" (tint), "_MainTex" (texture, mesh UVs), "_EmissionColor" and
+// one); a renderer with a model draws each of its parts at the part's pose, with the renderer's
+// slot for the part's material name or else the model's material (metallic ones darker and
+// glossier). Materials give "_Color" (tint), "_MainTex" (texture, mesh UVs), "_EmissionColor" and
 // "_Glossiness"; the shader name picks the look: "unlit" (no light), "transparent" (blended,
 // drawn after the rest, far to near), "ground"/"terrain" (the procedural ground texture), anything
 // else lit. Plain lit surfaces get a fine world-space grain, boxes and ramps thin dark outlines
@@ -29,6 +31,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +43,7 @@ class Camera;
 class TextureCache;
 class MeshRenderer;
 class Material;
+class Model;
 
 struct SkyColors {
   Color zenith, horizon, ground;
@@ -78,15 +82,18 @@ class SceneRenderer {
     Look look;
     unsigned texture;
     bool receiveShadows;
+    const Mesh* mesh = nullptr;  // a model's mesh, drawn in place of the shape
     bool operator<(const BatchKey& o) const {
       if (look != o.look) return look < o.look;
       if (shape != o.shape) return shape < o.shape;
+      if (mesh != o.mesh) return std::less<const Mesh*>()(mesh, o.mesh);
       if (texture != o.texture) return texture < o.texture;
       return receiveShadows < o.receiveShadows;
     }
   };
   struct Item {
     BatchKey key;
+    std::shared_ptr<const Model> model;  // the mesh's owner, when the key names one
     MeshInstance instance;
     bool castShadows;
     float distance;
@@ -94,7 +101,11 @@ class SceneRenderer {
   struct Batch {
     BatchKey key;
     size_t first = 0, count = 0;
+    std::shared_ptr<const Model> model;
   };
+  void DrawBatch(const Batch& b);
+  void AddItem(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& model, const MeshRenderer& r,
+               const Material* m, const Mat4& pose, Vec3 eye);
 
   void Collect(World& world, Vec3 eye);
   void BuildBatches();

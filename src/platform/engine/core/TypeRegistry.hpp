@@ -350,7 +350,7 @@ struct AssetKind {
   const TypeDesc* record = nullptr;
   std::shared_ptr<Asset> (*createData)() = nullptr;
   void* (*recordOf)(Asset*) = nullptr;  // the asset as its record type, for field access
-  // Other kinds (clips, sprites...) are made by their own loader from the path. It may run on
+  // Other kinds (models...) are made by their own loader from the file's full path. It may run on
   // the loading thread, so it must not touch the scene. On failure it returns null and says why.
   std::function<std::shared_ptr<Asset>(const std::string& path, std::string& error)> load;
 };

@@ -1,6 +1,7 @@
 #include "platform/engine/presentation/MeshRenderer.hpp"
 
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/presentation/Model.hpp"
 
 #include <algorithm>
 
@@ -16,13 +17,23 @@ void MeshRenderer::SetMaterial(AssetRef<Material> m) {
   own_.reset();
 }
 
+void MaterialSlot::Reflect(RecordBuilder<MaterialSlot>& r) {
+  r.Field("name", &MaterialSlot::name).Field("material", &MaterialSlot::material);
+}
+
+const Material* MeshRenderer::SlotMaterial(const std::string& name) const {
+  for (const MaterialSlot& s : materials)
+    if (s.name == name) return s.material.Get();
+  return nullptr;
+}
+
 void MeshRenderer::WorldBounds(Vec3& min, Vec3& max) const {
   const Mesh& mesh = GetMesh();
+  const Vec3 lo = model ? model->boundsMin : mesh.boundsMin, hi = model ? model->boundsMax : mesh.boundsMax;
   Mat4 m = GetTransform().LocalToWorld();
   bool first = true;
   for (int i = 0; i < 8; ++i) {
-    Vec3 c{(i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-           (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z};
+    Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
     Vec3 w = m.TransformPoint(c);
     if (first) min = max = w, first = false;
     min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
@@ -33,6 +44,8 @@ void MeshRenderer::WorldBounds(Vec3& min, Vec3& max) const {
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("shape", &MeshRenderer::shape)
       .Field("material", &MeshRenderer::material)
+      .Field("model", &MeshRenderer::model)
+      .Field("materials", &MeshRenderer::materials)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }

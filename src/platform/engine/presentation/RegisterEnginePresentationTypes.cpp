@@ -6,6 +6,7 @@
 #include "platform/engine/presentation/Material.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/presentation/MinimapController.hpp"
+#include "platform/engine/presentation/Model.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/engine/presentation/Rotator.hpp"
 #include "platform/engine/presentation/SkySettings.hpp"
@@ -26,6 +27,9 @@ void RegisterEnginePresentationTypes() {
   r.AddDataAsset<Texture>("Texture");
   r.AddDataAsset<Sprite>("Sprite");
   r.AddDataAsset<Material>("Material");
+  r.AddAssetKind<Model>("model", [](const std::string& file, std::string& why) -> std::shared_ptr<Asset> {
+    return Model::Load(file, why);
+  });
 }
 
 }  // namespace rr

@@ -69,6 +69,7 @@ Color Texture::Pixel(int x, int y) const {
 
 std::vector<uint8_t> Texture::Pixels() const {
   int w = std::max(1, width), h = std::max(1, height);
+  if (!image.empty() && image.size() == size_t(w) * size_t(h) * 4) return image;
   std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
   auto byte = [](float c) { return uint8_t(std::lround(Clamp01(c) * 255.0f)); };
   for (int y = 0; y < h; ++y)

@@ -3,7 +3,8 @@
 // colorA with a rim of colorB `1/cells` of the radius wide, clear outside), or bands of the
 // colours of `bands` (equal widths; stacked from the top, or side by side from the left when
 // `vertical`; colorA when there are none), at a given size. `file`
-// may name an image in the assets folder that the renderer draws instead. Pixel rows count
+// may name an image in the assets folder that the renderer draws instead; a model's texture
+// carries its decoded picture in `image` (RGBA, width * height * 4 bytes). Pixel rows count
 // from the bottom. The same data always gives the same pixels.
 #pragma once
 
@@ -32,6 +33,7 @@ class Texture : public DataAsset {
   std::vector<Color> bands;
   bool vertical = false;
   std::string file;
+  std::vector<uint8_t> image;  // decoded pixels, when not empty (not authored as data)
 
   Color Pixel(int x, int y) const;
   // RGBA, 8 bits a channel, width * height * 4 bytes.

@@ -948,7 +948,12 @@ std::shared_ptr<Asset> FileReader::LoadAsset(const TypeDesc& d, const std::strin
       }
     } else {
       std::string why;
-      a = kind->load(path, why);
+      auto full = cache_.Resolve(path);
+      if (!full) {
+        Error(ptr, kind->name + " \"" + path + "\": the path must stay inside the assets folder");
+        return nullptr;
+      }
+      a = kind->load(*full, why);
       if (!a) {
         Error(ptr, "missing " + kind->name + " \"" + path + "\"" + (why.empty() ? "" : " (" + why + ")"));
         return nullptr;
