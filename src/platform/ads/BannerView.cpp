@@ -40,28 +40,33 @@ void BannerView::LoadAd(const AdRequest&) {
                      ? LoadResult{LoadResult::Kind::Error, 2, "Network error"}
                      : q.NextLoad("admob", Format(), adUnitId_);
   if (r.kind == LoadResult::Kind::Hang) return;
+  std::weak_ptr<BannerView> weak = weak_from_this();
   if (r.kind == LoadResult::Kind::Fill || r.kind == LoadResult::Kind::Null) {
     const double revenue = f.revenue;
     q.Post(
         "admob", "BannerAdLoaded", adUnitId_, {Format()}, latency,
-        [this, revenue] {
-          loaded_ = true;
-          OnBannerAdLoaded.Raise();
+        [weak, revenue] {
+          auto self = weak.lock();
+          if (!self) return;
+          self->loaded_ = true;
+          self->OnBannerAdLoaded.Raise();
           if (revenue > 0)
             SdkQueue::Current().Post(
-                "admob", "AdPaid", adUnitId_, {Format()}, 0,
-                [this, revenue] {
-                  OnAdPaid.Raise(AdValue{static_cast<long long>(revenue * 1e6), "USD"});
+                "admob", "AdPaid", self->adUnitId_, {self->Format()}, 0,
+                [weak, revenue] {
+                  if (auto v = weak.lock()) v->OnAdPaid.Raise(AdValue{static_cast<long long>(revenue * 1e6), "USD"});
                 },
-                alive_);
+                self->alive_);
         },
         alive_);
   } else {
     q.Post(
         "admob", "BannerAdLoadFailed", adUnitId_, {Format(), std::to_string(r.code), r.text}, latency,
-        [this, r] {
-          loaded_ = false;
-          OnBannerAdLoadFailed.Raise(LoadAdError{r.code, r.text});
+        [weak, r] {
+          auto self = weak.lock();
+          if (!self) return;
+          self->loaded_ = false;
+          self->OnBannerAdLoadFailed.Raise(LoadAdError{r.code, r.text});
         },
         alive_);
   }

@@ -1,6 +1,7 @@
 // An AdMob banner view (a banner strip or, at the medium-rectangle size, an MREC): created at a
 // position, loaded on request, shown and hidden. Its handlers run later through the SdkQueue;
-// once the view is destroyed (or freed) its pending notices are dropped.
+// once the view is destroyed (or freed) its pending notices are dropped. Views are held by
+// shared_ptr; a notice holds its view while the handlers run.
 #pragma once
 
 #include "platform/ads/AdMobSdk.hpp"
@@ -12,7 +13,7 @@
 
 namespace rr {
 
-class BannerView {
+class BannerView : public std::enable_shared_from_this<BannerView> {
  public:
   BannerView(std::string adUnitId, AdSize size, AdPosition position);
   ~BannerView();

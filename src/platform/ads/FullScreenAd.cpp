@@ -81,19 +81,24 @@ void FullScreenAd::ShowWith(const char* call, std::function<void(AdReward)> rewa
   show.rewardAfterSeconds = f.rewardAfterSeconds;
   show.alive = alive_;
   const double revenue = f.revenue;
-  show.displayed = [this, revenue] {
-    OnAdFullScreenContentOpened.Raise();
-    OnAdImpressionRecorded.Raise();
+  std::weak_ptr<FullScreenAd> weak = weak_from_this();
+  show.displayed = [weak, revenue] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->OnAdFullScreenContentOpened.Raise();
+    self->OnAdImpressionRecorded.Raise();
     if (revenue > 0)
       SdkQueue::Current().Post(
-          "admob", "AdPaid", adUnitId_, {format_}, 0,
-          [this, revenue] {
-            OnAdPaid.Raise(AdValue{static_cast<long long>(revenue * 1e6), "USD"});
+          "admob", "AdPaid", self->adUnitId_, {self->format_}, 0,
+          [weak, revenue] {
+            if (auto ad = weak.lock()) ad->OnAdPaid.Raise(AdValue{static_cast<long long>(revenue * 1e6), "USD"});
           },
-          alive_);
+          self->alive_);
   };
   if (reward) show.reward = [reward] { reward(AdReward{}); };
-  show.hidden = [this] { OnAdFullScreenContentClosed.Raise(); };
+  show.hidden = [weak] {
+    if (auto self = weak.lock()) self->OnAdFullScreenContentClosed.Raise();
+  };
   q.ShowFullScreen(std::move(show));
 }
 

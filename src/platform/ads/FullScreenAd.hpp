@@ -1,6 +1,7 @@
 // What the AdMob interstitial, rewarded and app-open ads share: the handlers a loaded ad
 // raises, whether it can still be shown (a show uses it up at once), and Destroy, after which
-// its pending notices are dropped.
+// its pending notices are dropped. A notice holds the ad while its handlers run, so a handler
+// may let go of the ad (a reload) safely.
 #pragma once
 
 #include "platform/ads/AdMobSdk.hpp"
@@ -13,7 +14,7 @@
 
 namespace rr {
 
-class FullScreenAd {
+class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
  public:
   virtual ~FullScreenAd() = default;
   FullScreenAd(const FullScreenAd&) = delete;
