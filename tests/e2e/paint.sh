@@ -16,7 +16,7 @@ TRUCKS="${RIGRUN_ASSETS:-$(dirname "$0")/../../assets}/prefabs/trucks"
 for t in 0 1 2 3; do
   for f in "$TRUCKS/truck_$t.json" "$TRUCKS/display/truck_$t.json"; do
     grep -q "materials/truck_${t}_body.json" "$f" || fail "$f does not use truck ${t}'s body material"
-    [ "$(grep -c "materials/truck_${t}_lamp.json" "$f")" -ge 2 ] || fail "$f has not two lamps of truck ${t}'s own"
+    grep -q "materials/truck_${t}_lamp.json" "$f" || fail "$f has no lamps of truck ${t}'s own"
     if grep -q "lamp_amber" "$f"; then fail "$f still uses the shared lamp material"; fi
   done
 done

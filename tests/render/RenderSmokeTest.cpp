@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,25 @@ TEST(RenderSmokeTest, TheSceneLooksLikeItsData) {
     }
   EXPECT_GT(inside, truckBox.Area() / 2) << "the truck's box barely changed";
   EXPECT_GT(changedNear, changed * 9 / 10) << "hiding the truck changed pixels far from it";
+
+  // 1b. The truck is modelled and lit, not one flat fill: its pixels take many shades (paint,
+  //     glass, chrome, tyres, lit and shaded sides) with a real spread of brightness.
+  std::set<int> shades;
+  double sum = 0, sum2 = 0;
+  int truckPixels = 0;
+  for (int y = truckBox.y0; y < truckBox.y1; ++y)
+    for (int x = truckBox.x0; x < truckBox.x1; ++x) {
+      if (!Differs(shown, noTruck, x, y)) continue;
+      const uint8_t* p = shown.At(x, y);
+      shades.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+      const double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+      sum += l, sum2 += l * l, ++truckPixels;
+    }
+  ASSERT_GT(truckPixels, 0);
+  const double meanL = sum / truckPixels, spread = std::sqrt(std::max(0.0, sum2 / truckPixels - meanL * meanL));
+  EXPECT_GE(shades.size(), 40u) << "the truck is drawn in too few colours";
+  EXPECT_GT(spread, 20.0) << "the truck's brightness hardly varies";
+  std::printf("truck: %zu shades, brightness spread %.1f\n", shades.size(), spread);
 
   // 2. The label's rectangle holds text: pixels of its colour that go with it.
   Rect lr = UiRect::ScreenRectOf(*label);

@@ -181,11 +181,14 @@ TEST(TruckCatalogueTest, TheTrucksDifferInPowerSpeedGripHandlingAndLooks) {
     const Wheel& front = *c.wheels.front();
     EXPECT_TRUE(tunings.insert({c.maxEngineTorque, c.topSpeed, front.grip, c.steerSpeed}).second);
     EXPECT_TRUE(names.insert(track.truck->Name()).second) << "the garage keys purchases by name";
-    SceneObject* chassis = track.truck->FindChild("Chassis");
-    ASSERT_NE(chassis, nullptr);
-    auto* mesh = chassis->GetComponent<MeshRenderer>();
+    // Each truck draws a model of its own, painted with its own body material.
+    SceneObject* body = track.truck->FindChild("Body");
+    ASSERT_NE(body, nullptr);
+    auto* mesh = body->GetComponent<MeshRenderer>();
     ASSERT_NE(mesh, nullptr);
-    EXPECT_TRUE(looks.insert(mesh->material.Path() + " " + std::to_string(chassis->transform.LocalScale().z)).second);
+    ASSERT_TRUE(mesh->model);
+    ASSERT_NE(mesh->SlotMaterial("Paint"), nullptr);
+    EXPECT_TRUE(looks.insert(mesh->model.Path()).second);
   }
 }
 
