@@ -84,6 +84,38 @@ def wedge(name, parent, centre, size, drop, mat):
     return mesh(name, parent, centre, v, f, mat)
 
 
+def _outward(verts, faces):
+    """Turns each face of a convex solid away from its centre: cross(b - a, c - a) outward, as
+    the game's meshes have it."""
+    c = [sum(v[i] for v in verts) / len(verts) for i in range(3)]
+    out = []
+    for f in faces:
+        a, b, d = verts[f[0]], verts[f[1]], verts[f[2]]
+        u = [b[i] - a[i] for i in range(3)]
+        w = [d[i] - a[i] for i in range(3)]
+        n = (u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0])
+        fc = [sum(verts[k][i] for k in f) / len(f) for i in range(3)]
+        dot = sum(n[i] * (fc[i] - c[i]) for i in range(3))
+        out.append(tuple(f) if dot > 0 else tuple(reversed(f)))
+    return out
+
+
+def beam(name, parent, a, b, width, depth, normal, mat):
+    """A square-section bar from a to b, `width` across and `depth` along `normal`."""
+    d = [b[i] - a[i] for i in range(3)]
+    length = math.sqrt(sum(x * x for x in d))
+    d = [x / length for x in d]
+    v = (d[1] * normal[2] - d[2] * normal[1], d[2] * normal[0] - d[0] * normal[2], d[0] * normal[1] - d[1] * normal[0])
+    centre = tuple((a[i] + b[i]) / 2 for i in range(3))
+    verts = []
+    for t in (-length / 2, length / 2):
+        for sv in (-1, 1):
+            for sn in (-1, 1):
+                verts.append(tuple(d[i] * t + v[i] * sv * width / 2 + normal[i] * sn * depth / 2 for i in range(3)))
+    faces = [(0, 1, 3, 2), (4, 5, 7, 6), (0, 1, 5, 4), (2, 3, 7, 6), (0, 2, 6, 4), (1, 3, 7, 5)]
+    return mesh(name, parent, centre, verts, _outward(verts, faces), mat)
+
+
 def _ring(axis, radius, at, n, phase=0.0, radii=None):
     pts = []
     for i in range(n):
