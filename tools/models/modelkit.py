@@ -179,7 +179,24 @@ def tyre(name, parent, radius, inner, width, blocks, mat):
     return mesh(name, parent, (0, 0, 0), v, f, mat)
 
 
+def join_groups():
+    """Joins each empty's mesh children into one object: one node per group, one primitive per
+    material in it, so a truck is a handful of draws rather than one per part."""
+    for group in [o for o in bpy.data.objects if o.type == "EMPTY"]:
+        parts = [c for c in group.children if c.type == "MESH"]
+        if len(parts) < 2:
+            continue
+        bpy.ops.object.select_all(action="DESELECT")
+        for o in parts:
+            o.select_set(True)
+        bpy.context.view_layer.objects.active = parts[0]
+        bpy.ops.object.join()
+        parts[0].name = group.name + "Mesh"
+        parts[0].data.name = group.name + "Mesh"
+
+
 def export(path):
+    join_groups()
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_yup=True, export_apply=True,
                               export_materials="EXPORT", export_cameras=False, export_lights=False,
                               export_extras=False, use_selection=False, export_animations=False)
