@@ -87,7 +87,11 @@ def wedge(name, parent, centre, size, drop, mat):
 def _outward(verts, faces):
     """Turns each face of a convex solid away from its centre: cross(b - a, c - a) outward, as
     the game's meshes have it."""
-    c = [sum(v[i] for v in verts) / len(verts) for i in range(3)]
+    return outward_from(verts, faces, [sum(v[i] for v in verts) / len(verts) for i in range(3)])
+
+
+def outward_from(verts, faces, c):
+    """The same for a solid every face of which can see the point c (star-shaped round it)."""
     out = []
     for f in faces:
         a, b, d = verts[f[0]], verts[f[1]], verts[f[2]]

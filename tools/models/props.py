@@ -1,4 +1,4 @@
-# The course's pickups and breakables: a crate, a barrel and a coin. Run with
+# The course's pickups and breakables: a crate, a barrel, a coin and a heart. Run with
 #   blender --background --factory-startup --python tools/models/props.py
 # Each fits the unit cube centred on its origin, like the primitive shapes the prefabs scale
 # (the coin's axis is y, as the cylinder's), so a prefab keeps
@@ -66,10 +66,40 @@ def coin():
     return root
 
 
+def heart():
+    kit.clear()
+    red = kit.material("Heart", (0.9, 0.08, 0.16), metallic=0.1, roughness=0.3, emission=(0.12, 0.0, 0.02))
+    root = kit.empty("Heart")
+    # The classic heart curve, 1 m across; two rings a side (the edge and an inset face) make it
+    # look puffed rather than cut from a board.
+    n = 40
+    outline = []
+    for i in range(n):
+        t = 2 * math.pi * i / n
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        outline.append((x / 32, y / 32 + 0.08))
+    verts = []
+    for scale, z in ((1.0, -0.1), (1.0, 0.1), (0.78, -0.18), (0.78, 0.18)):
+        verts += [(x * scale, (y - 0.02) * scale + 0.02, z) for x, y in outline]
+    centre_back, centre_front = len(verts), len(verts) + 1
+    verts += [(0, 0.0, -0.2), (0, 0.0, 0.2)]
+    faces = []
+    for i in range(n):
+        j = (i + 1) % n
+        faces.append((i, j, n + j, n + i))  # the edge
+        faces.append((2 * n + i, 2 * n + j, j, i))  # back bevel
+        faces.append((n + i, n + j, 3 * n + j, 3 * n + i))  # front bevel
+        faces.append((2 * n + j, 2 * n + i, centre_back))
+        faces.append((3 * n + i, 3 * n + j, centre_front))
+    kit.mesh("Shape", root, (0, 0, 0), verts, kit.outward_from(verts, faces, (0, 0.0, 0)), red, smooth=True)
+    return root
+
+
 def main():
     out = os.path.join(kit.ROOT, "assets", "models", "props")
     os.makedirs(out, exist_ok=True)
-    for name, make in (("crate", crate), ("barrel", barrel), ("coin", coin)):
+    for name, make in (("crate", crate), ("barrel", barrel), ("coin", coin), ("heart", heart)):
         make()
         kit.export(os.path.join(out, name + ".glb"))
 
