@@ -184,12 +184,7 @@ TEST_F(KeyValueStoreTest, ValuesReportedSavedSurviveSigkill) {
       close(fds[0]);
       KeyValueStore store(file);
       int32_t reported = -1;
-      for (int32_t i = 0;; ++i) {
-        if (i % 3 == 0) store.SetInt(keyOf(i), i * 7 - 1000);
-        if (i % 3 == 1) store.SetFloat(keyOf(i), static_cast<float>(i) / 8.0f);
-        if (i % 3 == 2) store.SetString(keyOf(i), fmt::format("value {}", i));
-        store.SetInt("last", i);
-        if (i % 40 == 39) store.Save();
+      auto report = [&] {
         // Writes 2i+1 and 2i+2 are iteration i's.
         const auto saved = static_cast<int64_t>(store.SavedThrough());
         const int32_t through = static_cast<int32_t>(saved / 2 - 1);
@@ -197,7 +192,20 @@ TEST_F(KeyValueStoreTest, ValuesReportedSavedSurviveSigkill) {
           reported = through;
           if (write(fds[1], &reported, sizeof reported) != sizeof reported) _exit(1);
         }
-        if (i > 200000) pause();  // long enough for any kill below
+      };
+      for (int32_t i = 0; i <= 200000; ++i) {
+        if (i % 3 == 0) store.SetInt(keyOf(i), i * 7 - 1000);
+        if (i % 3 == 1) store.SetFloat(keyOf(i), static_cast<float>(i) / 8.0f);
+        if (i % 3 == 2) store.SetString(keyOf(i), fmt::format("value {}", i));
+        store.SetInt("last", i);
+        if (i % 40 == 39) store.Save();
+        report();
+      }
+      // Done writing: go on reporting what the writer commits until the kill comes (on a busy
+      // machine the writer may not have committed anything yet, and the parent waits for that).
+      for (;;) {
+        report();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
     close(fds[1]);
