@@ -1,6 +1,7 @@
 // The truck of the test track under its control actions: acceleration, braking, turning, its
 // wheels' readouts, the speed value, the engine and the enabled switch.
 #include "TruckFixture.hpp"
+#include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
 #include "vehicle/VehiclePlayer.hpp"
@@ -32,6 +33,31 @@ TEST_F(TruckTest, ReachesFortyWithinFiveSecondsOfFullThrottleOnGroundedTurningWh
   EXPECT_GT(controller->engineRPM, controller->idleRPM + 300);
   EXPECT_LT(controller->engineRPM, controller->maxRPM);
   EXPECT_NEAR(Position().x, -60, 0.5f) << "it drives straight";
+}
+
+// The wheels' models are the tyre visuals: they roll with the truck's travel, and the front ones
+// turn with the steering while the rear ones keep to the body's axis.
+TEST_F(TruckTest, TheWheelModelsRollAndTheFrontOnesSteer) {
+  for (Wheel* w : Wheels()) {
+    auto* r = w->visual ? w->visual->GetComponent<MeshRenderer>() : nullptr;
+    ASSERT_TRUE(r && r->model) << w->Owner().Name() << " draws no wheel model";
+  }
+  ASSERT_TRUE(AccelerateTo(20));
+  std::vector<Vec3> ups;
+  for (Wheel* w : Wheels()) ups.push_back(w->visual->transform.Up());
+  t.Step(5);
+  for (size_t i = 0; i < ups.size(); ++i)
+    EXPECT_LT(Dot(ups[i], Wheels()[i]->visual->transform.Up()), 0.999f)
+        << Wheels()[i]->Owner().Name() << " does not roll";
+  Press("steer_right");
+  t.Advance(0.6);
+  const Vec3 bodyRight = truck->transform.Right();
+  for (Wheel* w : Wheels()) {
+    const float across = std::fabs(Dot(w->visual->transform.Right(), bodyRight));
+    if (w->steers) EXPECT_LT(across, 0.995f) << w->Owner().Name() << " does not steer";
+    else EXPECT_GT(across, 0.999f) << w->Owner().Name() << " turns with the steering";
+  }
+  Release("steer_right");
 }
 
 TEST_F(TruckTest, StopsWithinThirtyMetresFromFortyUnderBrake) {
