@@ -144,7 +144,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_render: cannot load the scene %s\n", scene.c_str());
     return 1;
   }
+  // The level opens with its flyover: wait (up to 20 s) for the objectives' button to show.
   world->Advance(1.0);
+  for (int i = 0; i < 1000; ++i) {
+    rr::SceneObject* button = world->Find(click);
+    if (!button || button->ActiveInHierarchy()) break;
+    world->Step(1);
+  }
   bool clicked = false;
   if (rr::SceneObject* button = world->Find(click)) clicked = rr::UiEventSystem::Of(*world).ClickObject(*button, why);
   world->Advance(3.0);
