@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   // The level opens with its flyover: wait (up to 20 s) for the objectives' button to show.
   world->Advance(1.0);
   for (int i = 0; i < 1000; ++i) {
-    rr::SceneObject* button = world->Find(click);
+    rr::SceneObject* button = world->Find(click, true);
     if (!button || button->ActiveInHierarchy()) break;
     world->Step(1);
   }
