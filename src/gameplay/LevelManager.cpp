@@ -13,6 +13,7 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/SFXManager.hpp"
+#include "core/BestTimes.hpp"
 #include "core/SaturatingAdd.hpp"
 #include "core/SavedProgress.hpp"
 #include "core/TextFormat.hpp"
@@ -163,11 +164,16 @@ void LevelManager::StartLevel() {
     timer = maxTime;
   }
   if (MusicManager* music = Music()) music->PlayGameSceneMusic();
+  // The run's own clock, apart from the HUD's (which counts down in "time attack").
+  runTime_ = 0;
+  runClockOn_ = true;
+  runStarted_ = true;
 }
 
 // --- The level clock ---
 
 void LevelManager::Update() {
+  if (runClockOn_) runTime_ += rr::Clock::Delta();
   CheckTime();
   if (boostRotationTimer > 0) boostRotationTimer -= rr::Clock::Delta();
 }
@@ -283,6 +289,7 @@ rr::Routine LevelManager::LevelCompleteRoutine() {
   rr::ProgressionAnalytics::Report(rr::ProgressionStatus::Complete, "Complete Level" + std::to_string(progress));
   if (rr::RigidBody* body = TruckBody()) body->linearDamping = 100;
   if (currentLevelIndex == progress + 1) SavedProgress::SetInt(key, progress + 1);
+  RecordRunTime();
   if (vehiclePlayer)
     for (const auto& ps : vehiclePlayer->confettiParticles)
       if (ps) ps->Owner().SetActive(true);
@@ -321,6 +328,21 @@ void LevelManager::loadComplete() {
   rr::Log::Info("complete");
 }
 
+void LevelManager::RecordRunTime() {
+  runClockOn_ = false;
+  if (!runStarted_ || runTimeRecorded_) return;
+  runTimeRecorded_ = true;
+  const std::string key = BestTimes::Key(currentMode, currentLevelIndex, currentChallenge);
+  const bool newBest = BestTimes::Record(key, runTime_);
+  rr::Log::Info("Level time: {:.2f} s{}", runTime_, newBest ? " (new best)" : "");
+  if (runTimeTxt) runTimeTxt->text = BestTimes::Format(runTime_);
+  if (bestTimeTxt) {
+    const std::optional<float> best = BestTimes::Best(key);
+    bestTimeTxt->text = best ? BestTimes::Format(*best) : std::string("--");
+  }
+  SetActive(newBestMark, newBest);
+}
+
 // --- Level fail ---
 
 namespace {
@@ -345,6 +367,7 @@ void LevelManager::ShowLevelFailPanel() {
   // truck's death may follow: the run fails once.
   if (failPanelShown_) return;
   failPanelShown_ = true;
+  runClockOn_ = false;
   TruckControlsOff();
   rr::ProgressionAnalytics::Report(rr::ProgressionStatus::Fail,
                                    "Failed Level" + std::to_string(SavedProgress::GetInt(ProgressKey(), 0)));
@@ -589,6 +612,9 @@ void LevelManager::Reflect(rr::TypeBuilder<LevelManager>& t) {
       .Field("completePanel_Btn", &LevelManager::completePanel_Btn)
       .Field("coinsPaidTxt", &LevelManager::coinsPaidTxt)
       .Field("levelFailReasonText", &LevelManager::levelFailReasonText)
+      .Field("runTimeTxt", &LevelManager::runTimeTxt)
+      .Field("bestTimeTxt", &LevelManager::bestTimeTxt)
+      .Field("newBestMark", &LevelManager::newBestMark)
       .Field("firstTimefale", &LevelManager::firstTimefale)
       .Field("firstTimes", &LevelManager::firstTimes)
       .Field("firstTimey", &LevelManager::firstTimey)

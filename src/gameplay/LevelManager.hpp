@@ -131,6 +131,10 @@ class LevelManager : public LevelHost {
   rr::Ref<rr::Text> coinsPaidTxt;
   // The fail panel's line saying why the run failed.
   rr::Ref<rr::Text> levelFailReasonText;
+  // The complete panel's run time, best time and the mark shown when the run set a new best.
+  rr::Ref<rr::Text> runTimeTxt;
+  rr::Ref<rr::Text> bestTimeTxt;
+  rr::Ref<rr::SceneObject> newBestMark;
   LevelFailReason failReason = LevelFailReason::Unknown;
   bool firstTimefale = true;
   rr::RoutineId resetRoutine;
@@ -195,6 +199,8 @@ class LevelManager : public LevelHost {
   void MaxHit(int v) { maxHit = v; }
   float MaxTime() const { return maxTime; }
   void MaxTime(float v) { maxTime = v; }
+  // The seconds driven since StartLevel; it stops when the run is complete or failed.
+  float RunTime() const { return runTime_; }
 
   // --- What the truck code asks of its level ---
   rr::Ref<rr::UiParticleEmitter> HudCoinEmitter() const override { return coinParticleEmitter; }
@@ -227,10 +233,17 @@ class LevelManager : public LevelHost {
   bool TruckTakesControls() const;
   // The end of the run for the player's controls (complete or failed).
   void TruckControlsOff();
+  // At completion: logs the run's time, keeps it as the level's best when lower and fills
+  // the complete panel's time lines. Once per run, and only for a run that was started.
+  void RecordRunTime();
 
   rr::RoutineId coinCountRoutine_;
   rr::RoutineId completeRoutine_;
   bool failPanelShown_ = false;
   bool controlsOff_ = false;
+  float runTime_ = 0.0f;
+  bool runClockOn_ = false;
+  bool runStarted_ = false;
+  bool runTimeRecorded_ = false;
   bool nextLevelTaken_ = false;  // NextLevel's load was accepted: a second click does nothing
 };
