@@ -3,25 +3,46 @@
 // manager does.
 #include "menus/LevelsUiManager.hpp"
 
+#include "core/BestTimes.hpp"
 #include "core/SavedProgress.hpp"
 #include "menus/GlobalValues.hpp"
+#include "menus/LevelMedalTable.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/Animator.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/ui/Button.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiShineEffect.hpp"
 #include "platform/services/ProgressionAnalytics.hpp"
 #include "presentation/LoadingManager.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr size_t kLockChild = 1, kCompletedChild = 2, kSelectedChild = 3, kNextChild = 4;
+
+rr::Color MedalColour(BestTimes::Medal medal) {
+  switch (medal) {
+    case BestTimes::Medal::Gold: return {1.0f, 0.82f, 0.4f, 1.0f};
+    case BestTimes::Medal::Silver: return {0.75f, 0.78f, 0.82f, 1.0f};
+    case BestTimes::Medal::Bronze: return {0.8f, 0.5f, 0.2f, 1.0f};
+    case BestTimes::Medal::None: break;
+  }
+  return {1, 1, 1, 0};
+}
+
+template <typename T>
+T* At(const std::vector<rr::Ref<T>>& list, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+  return list[static_cast<size_t>(index)].Get();
+}
 
 }  // namespace
 
@@ -86,6 +107,7 @@ void LevelsUiManager::CheckForAvailableLevelsForCurrentMode() {
     ShowChild(i, kNextChild, i == next);
     if (static_cast<size_t>(i) < ads_Button.size() && ads_Button[static_cast<size_t>(i)])
       ads_Button[static_cast<size_t>(i)]->SetActive(false);
+    ShowBestTime(i);
   }
   if (rr::Button* newest = ButtonAt(open)) {
     if (auto* shine = newest->Owner().GetComponent<rr::UiShineEffect>()) {
@@ -96,6 +118,24 @@ void LevelsUiManager::CheckForAvailableLevelsForCurrentMode() {
       animator = anim;
       anim->SetEnabled(true);
     }
+  }
+}
+
+void LevelsUiManager::ShowBestTime(int _index) {
+  const std::string mode = SavedProgress::GetString("modeSelected", "");
+  const std::optional<float> best =
+      BestTimes::Best(BestTimes::Key(mode, _index + 1, SavedProgress::GetString("challengeSelected", "")));
+  if (rr::Text* label = At(bestTimeTexts, _index)) {
+    label->text = best ? BestTimes::Format(*best) : std::string();
+    label->Owner().SetActive(best.has_value());
+  }
+  if (rr::Image* image = At(medalImages, _index)) {
+    const BestTimes::Medal medal =
+        best && medalTable
+            ? BestTimes::MedalFor(*best, medalTable->TimesFor(mode + "_level_" + std::to_string(_index + 1)))
+            : BestTimes::Medal::None;
+    image->color = MedalColour(medal);
+    image->Owner().SetActive(medal != BestTimes::Medal::None);
   }
 }
 
@@ -118,6 +158,9 @@ void LevelsUiManager::Reflect(rr::TypeBuilder<LevelsUiManager>& t) {
   t.Field("levelsButtonContainer", &LevelsUiManager::levelsButtonContainer)
       .Field("ads_Button", &LevelsUiManager::ads_Button)
       .Field("loadingPanel", &LevelsUiManager::loadingPanel)
+      .Field("bestTimeTexts", &LevelsUiManager::bestTimeTexts)
+      .Field("medalImages", &LevelsUiManager::medalImages)
+      .Field("medalTable", &LevelsUiManager::medalTable)
       .Field("shineEffect", &LevelsUiManager::shineEffect)
       .Field("animator", &LevelsUiManager::animator)
       .Op("SelectLevelNo", &LevelsUiManager::SelectLevelNo);

@@ -2,7 +2,9 @@
 // the panel is switched on it redraws the buttons from the mode's saved progress (the levels
 // open beyond the first): open levels are clickable and show their selected layer, the newest
 // open level also its completed layer, its shine and its animation, the rest show their lock;
-// the button after the saved "Level" counter shows the next-level marker. A button's layers
+// the button after the saved "Level" counter shows the next-level marker. Each button also
+// shows its level's best time and the medal that time earns by the medal table (both hidden
+// while the level has no best). A button's layers
 // are its children by position: 1 lock, 2 completed, 3 selected, 4 next-level marker.
 //
 // The chosen level number survives scene loads so the gameplay scene can read it; the level
@@ -14,15 +16,19 @@
 #include "platform/engine/core/Ref.hpp"
 #include "platform/engine/core/Statics.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/scene/AssetRef.hpp"
 
 #include <string>
 #include <vector>
 
+class LevelMedalTable;
 class LoadingManager;
 namespace rr {
 class Animator;
 class Button;
+class Image;
 class SceneObject;
+class Text;
 class UiShineEffect;
 }  // namespace rr
 
@@ -32,6 +38,10 @@ class LevelsUiManager : public rr::Component {
   // Per level button, its unlock-by-ad object; hidden at every redraw.
   std::vector<rr::Ref<rr::SceneObject>> ads_Button;
   rr::Ref<LoadingManager> loadingPanel;
+  // Per level button, the label of its best time and the image coloured by its medal.
+  std::vector<rr::Ref<rr::Text>> bestTimeTexts;
+  std::vector<rr::Ref<rr::Image>> medalImages;
+  rr::AssetRef<LevelMedalTable> medalTable;
   // The level chosen last (counted from 1); 0 when the program starts.
   static inline rr::Resettable<int> levelNo{0};
   // The number of level buttons, as of the last time the panel was switched on.
@@ -52,6 +62,8 @@ class LevelsUiManager : public rr::Component {
   void LevelLockLayer(int _index, bool condition);
   void LevelCompletedLayer(int _index, bool condition);
   void LevelSelectedLayer(int _index, bool condition);
+  // The best time and medal of the button at `_index` (level `_index` + 1 of the saved mode).
+  void ShowBestTime(int _index);
 
   // Shows the loading panel and this panel, takes the level number, reports the selection
   // ("Select Level" and the number) and loads "game" through the loading panel. While a scene

@@ -7,6 +7,7 @@
 #include "menus/InstructionsPopupManager.hpp"
 #include "menus/ItemData_Scriptable.hpp"
 #include "menus/ItemSelection.hpp"
+#include "menus/LevelMedalTable.hpp"
 #include "menus/LevelSkip.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "menus/MenuManager.hpp"
@@ -28,6 +29,7 @@ void RegisterMenusTypes() {
   [[maybe_unused]] auto& r = rr::TypeRegistry::Instance();
   r.Add<PanelManager>("PanelManager");
   r.Add<LevelsUiManager>("LevelsUiManager");
+  r.AddDataAsset<LevelMedalTable>("LevelMedalTable");
   r.Add<LevelSkip>("LevelSkip");
   r.Add<StatusManager>("StatusManager");
   r.Add<GlobalValues>("GlobalValues");
