@@ -56,6 +56,8 @@ Application& Application::Of(World& world) {
 }
 
 bool Application::IsWebAddress(std::string_view address) {
+  for (char c : address)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
   size_t rest = 0;
   if (StartsWithNoCase(address, "https://")) rest = 8;
   else if (StartsWithNoCase(address, "http://")) rest = 7;

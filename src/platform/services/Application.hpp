@@ -2,11 +2,12 @@
 // player's browser, the game's own outside addresses, quitting, and the display settings (target
 // frame rate, quality level, fullscreen) that the front end applies.
 //
-// Only http and https addresses are opened; anything else is refused with the line
-// "Refused to open URL: <address>". An accepted address is logged as "Open URL: <address>".
-// With the system opener switched on (the desktop front end) it is then handed to xdg-open,
-// started directly with the address as its one argument (never through a shell, so nothing in
-// the address is read as a command); without it (headless runs, tests) nothing is opened.
+// Only http and https addresses without whitespace or control characters are opened; anything
+// else is refused with the line "Refused to open URL: <address>". An accepted address is logged
+// as "Open URL: <address>". With the system opener switched on (the desktop front end) it is
+// then handed to xdg-open, started directly with the address as its one argument (never through
+// a shell, so nothing in the address is read as a command); without it (headless runs, tests)
+// nothing is opened.
 #pragma once
 
 #include "platform/engine/core/Event.hpp"
@@ -30,7 +31,8 @@ class Application : public WorldSystem {
   // Opens the address (see above) through the current world's services; true when accepted and,
   // with the system opener on, the opener started.
   static bool OpenUrl(std::string_view address);
-  // An address that may be opened: "http://" or "https://" (any case) followed by a host.
+  // An address that may be opened: "http://" or "https://" (any case) followed by a host, with
+  // no whitespace or control characters anywhere.
   static bool IsWebAddress(std::string_view address);
   // The outside address named `name` in the assets' config/links.json; empty, with one line
   // logged, when the file or the name is missing.

@@ -43,7 +43,11 @@ TEST(OutsideLinksTest, OnlyHttpAndHttpsAddressesWithAHostAreOpened) {
       {"https://rigrun.example/privacy", true},
       {"http://rigrun.example", true},
       {"HTTPS://rigrun.example/store", true},
-      {"https://rigrun.example/a;touch /tmp/x", true},  // handed over as one argument, no shell
+      {"https://rigrun.example/?q=$(touch%20X);y", true},  // handed over as one argument, no shell
+      {"https://rigrun.example/a;touch /tmp/x", false},    // whitespace or control characters
+      {"https://rigrun.example/a\tb", false},
+      {"https://rigrun.example/a\nb", false},
+      {"https://rigrun.example/a\x7f", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"ftp://rigrun.example", false},
@@ -96,7 +100,7 @@ TEST(OutsideLinksTest, TheDesktopOpenerGetsTheAddressAsItsOnlyArgument) {
   std::filesystem::create_directories(bin);
   {
     std::ofstream opener(bin / "xdg-open");
-    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << ".part'\nmv '" << record.string()
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" >> '" << record.string() << ".part'\nmv '" << record.string()
            << ".part' '" << record.string() << "'\n";
   }
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
@@ -105,9 +109,14 @@ TEST(OutsideLinksTest, TheDesktopOpenerGetsTheAddressAsItsOnlyArgument) {
   setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
 
   Application::Of(t.world()).UseSystemOpener(true);
-  const std::string address = "https://rigrun.example/a;touch${IFS}pwned $(id) `id` | cat";
+  // Refused addresses start nothing: the record holds the accepted one alone.
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "ftp://rigrun.example/x", "https://rigrun.example/a b"})
+    EXPECT_FALSE(Application::OpenUrl(refused)) << refused;
+  const std::filesystem::path planted = std::filesystem::path(t.dir().Path()) / "X";
+  const std::string address =
+      "https://rigrun.example/?q=$(touch%20X);y;touch${IFS}" + planted.string() + ";`id`|cat&$(touch${IFS}X)";
   EXPECT_TRUE(Application::OpenUrl(address));
-  EXPECT_FALSE(Application::OpenUrl("file:///etc/passwd"));
   // The opener runs on its own; give it a few seconds to write down what it got.
   for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -118,6 +127,8 @@ TEST(OutsideLinksTest, TheDesktopOpenerGetsTheAddressAsItsOnlyArgument) {
   got << in.rdbuf();
   EXPECT_EQ(got.str(), "1\n" + address + "\n");
   EXPECT_EQ(t.log().Count("Open URL: " + address), 1);
+  EXPECT_FALSE(std::filesystem::exists(planted));
+  EXPECT_FALSE(std::filesystem::exists("X"));
 }
 
 // A desktop without an opener says so: the link is not reported as opened.
