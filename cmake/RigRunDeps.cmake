@@ -13,6 +13,7 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The glTF reader is the header of libtinygltf-dev, built into the engine (so the sanitizers see
 # it too) on the JSON and image libraries above.
 find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
