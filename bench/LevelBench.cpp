@@ -8,111 +8,14 @@
 //   completed             1 when the level was completed.
 // Each level has one truck, so the figures are per vehicle-frame. The reference racer's figure
 // (its race loop per kart-frame) is measured separately and is not part of this program.
-#include "app/App.hpp"
-#include "core/SavedProgress.hpp"
-#include "gameplay/Autopilot.hpp"
-#include "menus/LevelsUiManager.hpp"
-#include "platform/engine/core/Log.hpp"
-#include "platform/engine/core/Statics.hpp"
-#include "platform/engine/core/World.hpp"
-#include "platform/engine/scene/SceneManager.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
-#include "platform/physics/StepListener.hpp"
+#include "LevelRun.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rigrun-level-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Times the physics steps of the run.
-class StepTimer : public rr::StepListener {
- public:
-  void BeforePhysicsStep(float) override { t0_ = Clock::now(); }
-  void AfterPhysicsStep(float) override { us += std::chrono::duration<double, std::micro>(Clock::now() - t0_).count(); }
-  double us = 0;
-
- private:
-  Clock::time_point t0_;
-};
-
-struct RunFigures {
-  double allUs = 0, drivingUs = 0, drivingPhysicsUs = 0;
-  int64_t frames = 0, drivingFrames = 0;
-  bool completed = false;
-};
-
-RunFigures PlayLevel(int level) {
-  static bool registered = false;
-  if (!registered) {
-    App::RegisterAllTypes();
-    registered = true;
-  }
-  rr::Log::SetStderr(false);
-  rr::StaticRegistry::ResetAll();
-  ScratchDir dir;
-  rr::WorldOptions opts;
-  opts.dataDir = dir.Path();
-  opts.seed = 7;
-  opts.deterministic = true;
-  RunFigures f;
-  rr::LogCapture log;
-  {
-    rr::World world(opts);
-    App::InstallSystems(world, true);
-    SavedProgress::SetString("modeSelected", "stunts");
-    SavedProgress::SetInt("stunts_LevelNo", level - 1);
-    if (!world.Scenes().ReadBuild()) throw std::runtime_error("no build list");
-    LevelsUiManager::levelNo = level;
-    if (!world.Scenes().LoadNow("game")) throw std::runtime_error("the game scene does not load");
-    rr::SceneObject* pilotObject = world.CreateObject("Autopilot");
-    pilotObject->KeepAcrossScenes();
-    Autopilot* pilot = pilotObject->AddComponent<Autopilot>();
-    pilot->quitWhenOver = true;
-    StepTimer steps;
-    rr::PhysicsWorld::Of(world).AddListener(&steps);
-    while (!world.QuitRequested() && world.Clock().realUs < 600'000'000) {
-      const bool driving = pilot->CurrentPhase() == Autopilot::Phase::Driving;
-      const double physicsBefore = steps.us;
-      auto t0 = Clock::now();
-      world.Frame();
-      const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-      f.allUs += us;
-      ++f.frames;
-      if (driving) {
-        f.drivingUs += us;
-        f.drivingPhysicsUs += steps.us - physicsBefore;
-        ++f.drivingFrames;
-      }
-    }
-    f.completed = log.Contains("Autopilot: the level is complete");
-    rr::PhysicsWorld::Of(world).RemoveListener(&steps);
-  }
-  return f;
-}
+using bench::PlayLevel;
+using bench::RunFigures;
 
 void BM_Level(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));

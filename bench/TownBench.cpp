@@ -5,6 +5,7 @@
 //   ms_per_frame   the mean frame;
 //   walkers, cars  the actors the town was built with.
 // The cost per actor is the difference of two figures over the difference of their counts.
+#include "LevelRun.hpp"
 #include "app/App.hpp"
 #include "core/SavedProgress.hpp"
 #include "gameplay/Autopilot.hpp"
@@ -29,23 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kDrivingFrames = 1500;  // 30 s
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rigrun-town-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The free-roam scene's text with the town's counts set.
 std::string TownScene(const std::string& assets, int walkers, int cars) {
@@ -72,7 +56,7 @@ double Drive(bool town, int walkers, int cars) {
   }
   rr::Log::SetStderr(false);
   rr::StaticRegistry::ResetAll();
-  ScratchDir dir;
+  bench::ScratchDir dir("rigrun-town-bench");
   rr::WorldOptions opts;
   opts.dataDir = dir.Path();
   opts.seed = 7;

@@ -1,0 +1,36 @@
+// What the level benchmarks share: a scratch data folder, a timer of the physics steps, and one
+// whole level played headless on the autopilot, as `rigrun --headless --autopilot --scene game
+// --level N` plays it. Only the frames are timed (the scene load is not).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+// A fresh folder under the temporary directory, removed with the object.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunFigures {
+  double allUs = 0, drivingUs = 0, drivingPhysicsUs = 0;
+  double vehicleFrames = 0;  // switched-on vehicle controllers summed over the driving frames
+  int64_t frames = 0, drivingFrames = 0;
+  bool completed = false;
+};
+
+// Stunt level `level` from its first frame until the autopilot ends the run (at most 600 s of
+// real time); with `countVehicles`, the driving trucks are counted each driving frame.
+RunFigures PlayLevel(int level, bool countVehicles = false);
+
+}  // namespace bench
