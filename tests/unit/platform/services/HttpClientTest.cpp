@@ -216,6 +216,7 @@ class Requester : public Component {
 
 TEST_F(HttpClientTest, AResultForARequesterThatHasGoneIsDropped) {
   TypeRegistry::Instance().Add<Requester>("HttpRequester");
+  Requester::heard = 0;
   OwnWorld w(true);
   auto* kept = w.world->CreateObject("Kept")->AddComponent<Requester>();
   auto* gone = w.world->CreateObject("Gone")->AddComponent<Requester>();
