@@ -232,7 +232,7 @@ TEST_F(HttpClientTest, AResultForARequesterThatHasGoneIsDropped) {
 
 // An https server whose certificate nobody vouches for is not trusted: no response is reported.
 TEST_F(HttpClientTest, AnHttpsPeerIsChecked) {
-  if (https_ == 0) GTEST_SKIP() << "openssl could not make a certificate";
+  ASSERT_NE(https_, 0) << "openssl (a package the test scripts install) could not make a certificate";
   OwnWorld w(true);
   std::optional<HttpResult> got;
   HttpClient::Of(*w.world).Get("https://127.0.0.1:" + std::to_string(https_) + "/", Ms(2000),
