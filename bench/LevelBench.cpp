@@ -14,32 +14,11 @@
 
 namespace {
 
-using bench::PlayLevel;
 using bench::RunFigures;
 
 void BM_Level(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  RunFigures sum;
-  bool completed = true;
-  for (auto _ : state) {
-    RunFigures f = PlayLevel(level);
-    state.SetIterationTime(f.allUs * 1e-6);
-    sum.allUs += f.allUs;
-    sum.drivingUs += f.drivingUs;
-    sum.drivingPhysicsUs += f.drivingPhysicsUs;
-    sum.frames += f.frames;
-    sum.drivingFrames += f.drivingFrames;
-    completed = completed && f.completed;
-  }
-  const double runs = double(state.iterations());
-  state.counters["frames"] = double(sum.frames) / runs;
-  state.counters["driving_frames"] = double(sum.drivingFrames) / runs;
-  state.counters["us_per_frame"] = sum.allUs / double(sum.frames);
-  state.counters["us_per_driving_frame"] = sum.drivingUs / double(sum.drivingFrames);
+  const RunFigures sum = bench::PlayEachIteration(state, static_cast<int>(state.range(0)));
   state.counters["us_per_sim_second"] = 50 * sum.drivingUs / double(sum.drivingFrames);
-  state.counters["physics_share"] = sum.drivingPhysicsUs / sum.drivingUs;
-  state.counters["completed"] = completed;
-  if (!completed) state.SkipWithError("the autopilot did not complete the level");
 }
 
 }  // namespace

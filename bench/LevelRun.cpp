@@ -46,6 +46,35 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+void RunFigures::Add(const RunFigures& o) {
+  allUs += o.allUs;
+  drivingUs += o.drivingUs;
+  drivingPhysicsUs += o.drivingPhysicsUs;
+  vehicleFrames += o.vehicleFrames;
+  frames += o.frames;
+  drivingFrames += o.drivingFrames;
+  completed = completed && o.completed;
+}
+
+RunFigures PlayEachIteration(benchmark::State& state, int level, bool countVehicles) {
+  RunFigures sum;
+  sum.completed = true;
+  for (auto _ : state) {
+    RunFigures f = PlayLevel(level, countVehicles);
+    state.SetIterationTime(f.allUs * 1e-6);
+    sum.Add(f);
+  }
+  const double runs = double(state.iterations());
+  state.counters["frames"] = double(sum.frames) / runs;
+  state.counters["driving_frames"] = double(sum.drivingFrames) / runs;
+  state.counters["us_per_frame"] = sum.allUs / double(sum.frames);
+  state.counters["us_per_driving_frame"] = sum.drivingUs / double(sum.drivingFrames);
+  state.counters["physics_share"] = sum.drivingPhysicsUs / sum.drivingUs;
+  state.counters["completed"] = sum.completed;
+  if (!sum.completed) state.SkipWithError("the autopilot did not complete the level");
+  return sum;
+}
+
 RunFigures PlayLevel(int level, bool countVehicles) {
   static bool registered = false;
   if (!registered) {

@@ -3,6 +3,8 @@
 // --level N` plays it. Only the frames are timed (the scene load is not).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,10 +29,19 @@ struct RunFigures {
   double vehicleFrames = 0;  // switched-on vehicle controllers summed over the driving frames
   int64_t frames = 0, drivingFrames = 0;
   bool completed = false;
+
+  // Sums another run's figures into these; completed only while every run completed.
+  void Add(const RunFigures& o);
 };
 
 // Stunt level `level` from its first frame until the autopilot ends the run (at most 600 s of
 // real time); with `countVehicles`, the driving trucks are counted each driving frame.
 RunFigures PlayLevel(int level, bool countVehicles = false);
+
+// Plays the level once per benchmark iteration (the frames as the iteration's time), sets the
+// counters every level benchmark reports (frames, driving_frames, us_per_frame,
+// us_per_driving_frame, physics_share, completed) and returns the sum of the runs; a level left
+// incomplete fails the benchmark.
+RunFigures PlayEachIteration(benchmark::State& state, int level, bool countVehicles = false);
 
 }  // namespace bench
