@@ -53,6 +53,10 @@ std::optional<FieldValue> ReadField(const Component& c, const FieldInfo& f) {
         if (e == v) return FieldValue{n, double(v)};
       return FieldValue{std::to_string(v), double(v)};
     }
+    case ValueKind::Vec2: {
+      Vec2 v = *static_cast<const Vec2*>(p);
+      return FieldValue{fmt::format("{} {}", v.x, v.y), std::nullopt};
+    }
     case ValueKind::Vec3: {
       Vec3 v = *static_cast<const Vec3*>(p);
       return FieldValue{fmt::format("{} {} {}", v.x, v.y, v.z), std::nullopt};

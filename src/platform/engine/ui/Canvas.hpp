@@ -1,7 +1,8 @@
 // The root of a piece of UI. A screen-space canvas covers the whole screen and is laid out at
 // a reference size (1920 x 1080) scaled by the screen's height: at 1080 pixels high one canvas
 // unit is one pixel, at 2160 it is two, and the canvas is as many units wide as the screen's
-// shape allows. A world-space canvas (health bars over props) is a flat rectangle placed by
+// shape allows. A UiRect on a screen-space canvas's own object places its content inside that
+// part of the screen (its anchors as fractions of the screen: a safe area). A world-space canvas (health bars over props) is a flat rectangle placed by
 // its object's transform; the UI event system ignores it for clicks.
 //
 // Draw order: canvases by `order`, then in scene order; inside a canvas, hierarchy order (a

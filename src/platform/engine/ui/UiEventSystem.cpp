@@ -200,8 +200,18 @@ void UiEventSystem::BeginFrame() {
   }
 
   if (!pendingClicks_.empty()) {
-    Vec2 at = pendingClicks_.front();
+    PendingClick click = pendingClicks_.front();
     pendingClicks_.pop_front();
+    Vec2 at = click.at;
+    if (click.follow) {
+      SceneObject* o = click.object.Get();
+      Rect visible = o && o->ActiveInHierarchy() ? UiRect::ScreenRectOf(*o).Intersect(Screen::Full()) : Rect{};
+      if (visible.IsEmpty()) {
+        Log::Info("Click on {} missed: it has no area on screen", o ? o->Path() : std::string("a removed object"));
+        return;
+      }
+      at = visible.Center();
+    }
     auto hits = HitTest(at);
     Component* receiver = hits.empty() ? nullptr : ReceiverFrom(hits.front());
     Log::Info("Click at ({:.0f}, {:.0f}) reached {}", at.x, at.y,
@@ -211,7 +221,7 @@ void UiEventSystem::BeginFrame() {
   }
 }
 
-void UiEventSystem::QueueClick(Vec2 screen) { pendingClicks_.push_back(screen); }
+void UiEventSystem::QueueClick(Vec2 screen) { pendingClicks_.push_back({screen, {}, false}); }
 
 bool UiEventSystem::ClickObject(SceneObject& o, std::string& why) {
   if (!o.ActiveInHierarchy()) {
@@ -232,7 +242,7 @@ bool UiEventSystem::ClickObject(SceneObject& o, std::string& why) {
     why = "it has no area on screen";
     return false;
   }
-  QueueClick(visible.Center());
+  pendingClicks_.push_back({visible.Center(), &o, true});
   return true;
 }
 

@@ -52,7 +52,9 @@ class UiEventSystem : public WorldSystem {
   // A press and release at the point in the next input phase.
   void QueueClick(Vec2 screen);
   // Clicks the object at the centre of its screen rectangle; false (with the reason) when it
-  // is inactive, on no screen-space canvas, or has no visible area on screen.
+  // is inactive, on no screen-space canvas, or has no visible area on screen. The point is
+  // taken again when the click is made, so an element that moves (a panel sliding in) is hit
+  // where it is drawn at that moment.
   bool ClickObject(SceneObject& o, std::string& why);
   size_t PendingClicks() const { return pendingClicks_.size(); }
 
@@ -80,7 +82,12 @@ class UiEventSystem : public WorldSystem {
   Ref<Component> hovered_;
   bool mouseSeen_ = false;
   Ref<SceneObject> selected_;
-  std::deque<Vec2> pendingClicks_;
+  struct PendingClick {
+    Vec2 at;
+    Ref<SceneObject> object;  // with `follow`, the click goes to its place at the time
+    bool follow = false;
+  };
+  std::deque<PendingClick> pendingClicks_;
 };
 
 }  // namespace rr

@@ -57,6 +57,9 @@ void UiRect::Stretch() {
 UiFrame UiRect::RootFrame(const Canvas& canvas) {
   UiFrame f;
   f.local = canvas.RootRect();
+  // A screen-space canvas's own rectangle (a safe area) holds its content.
+  if (canvas.IsScreenSpace())
+    if (const UiRect* r = canvas.Owner().GetComponent<UiRect>()) f.local = r->LayoutIn(f.local);
   return f;
 }
 

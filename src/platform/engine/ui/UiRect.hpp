@@ -50,6 +50,7 @@ class UiRect : public Component {
   Vec2 OffsetMax() const;
   void SetOffsets(Vec2 offsetMin, Vec2 offsetMax);
   void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min, anchorMax = max; }
+  void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
   // Anchors 0..1 and zero offsets: the element fills its parent.
   void Stretch();
 

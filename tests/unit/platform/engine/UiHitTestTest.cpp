@@ -5,6 +5,7 @@
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/ScrollView.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/engine/ui/UiRect.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,22 @@ TEST_F(UiHitTest, ClickingObjectsByPathGoesThroughTheHitTest) {
   t.Find("Canvas/Panel")->SetActive(true);
   EXPECT_TRUE(t.Click("Canvas/Panel/Hidden"));
   EXPECT_EQ(counter->count, 1020);
+}
+
+TEST_F(UiHitTest, AClickByPathFollowsAnElementThatMovesBeforeTheClick) {
+  std::string why;
+  UiRect* under = t.Find("Canvas/Under")->GetComponent<UiRect>();
+  ASSERT_TRUE(ui->ClickObject(*t.Find("Canvas/Under"), why));
+  under->SetAnchoredPosition({600, -400});  // moved on (a sliding panel) before the click lands
+  t.Step(1);
+  EXPECT_EQ(counter->count, 10000);
+  EXPECT_TRUE(t.log().Contains("Click at (1560, 140) reached Canvas/Under"));
+
+  ASSERT_TRUE(ui->ClickObject(*t.Find("Canvas/Under"), why));
+  under->SetAnchoredPosition({3000, 0});  // off the screen by then: nothing is clicked
+  t.Step(1);
+  EXPECT_EQ(counter->count, 10000);
+  EXPECT_TRUE(t.log().Contains("Click on Canvas/Under missed: it has no area on screen"));
 }
 
 TEST_F(UiHitTest, SelectionAndPointerOverButton) {
