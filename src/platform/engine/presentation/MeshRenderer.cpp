@@ -24,6 +24,7 @@ void MaterialSlot::Reflect(RecordBuilder<MaterialSlot>& r) {
 const Material* MeshRenderer::SlotMaterial(const std::string& name) const {
   for (const MaterialSlot& s : materials)
     if (s.name == name) return s.material.Get();
+  if (name == kSurfaceSlot) return ShownMaterial();
   return nullptr;
 }
 

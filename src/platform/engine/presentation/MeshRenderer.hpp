@@ -1,7 +1,9 @@
 // Draws a primitive mesh with a material at its object's pose, or a model (a .glb asset) in
 // place of the shape. A model's parts are drawn with their own materials, except that a part
 // whose material name has an entry in `materials` is drawn with that entry's material asset (a
-// truck's paint and lamps stay material assets of the game's). The material asset is shared
+// truck's paint and lamps stay material assets of the game's), and a part whose material is
+// named "Surface" is drawn with the renderer's own `material` when it has one (so a level that
+// recolours a ramp or a deck by its `material` recolours its model too). The material asset is shared
 // with every renderer that uses it; EditMaterial gives this renderer its own copy the first
 // time it is called (so tinting one prop never tints its siblings), and SetMaterial goes back
 // to a shared one. A copy of the object made by Spawn starts from the shared material.
@@ -39,7 +41,10 @@ class MeshRenderer : public Component {
   bool receiveShadows = true;
 
   const Mesh& GetMesh() const { return Mesh::Of(shape); }
-  // The material a model part of this name is drawn with: its slot's, or null for the model's own.
+  // The name of the model material that takes the renderer's `material`.
+  static constexpr const char* kSurfaceSlot = "Surface";
+  // The material a model part of this name is drawn with: its slot's, for "Surface" the
+  // renderer's shown material, or null for the model's own.
   const Material* SlotMaterial(const std::string& name) const;
   Material* SharedMaterial() const { return material.Get(); }
   // This renderer's own material (a copy of the shared one, or a new empty one).

@@ -145,6 +145,33 @@ TEST(Model, ARendererDrawsTheModelWithItsSlots) {
   EXPECT_FLOAT_EQ(hi.y, 4);
 }
 
+// A level recolours a ramp or a deck through the renderer's `material`: the model's "Surface"
+// parts follow it (and a tint of this renderer alone), a slot of that name still wins, and
+// without a material the model keeps its own.
+TEST(Model, TheSurfaceSlotTakesTheRenderersMaterial) {
+  TestWorld tw({.realAssets = false});
+  tw.WriteAsset("models/tiny.glb", ReadBytes(kFixtures + "tiny.glb"));
+  tw.WriteAsset("red.json", R"({ "type": "Material", "fields": { "colors": [ { "name": "_Color", "value": "#ff0000" } ] } })");
+  tw.WriteAsset("blue.json", R"({ "type": "Material", "fields": { "colors": [ { "name": "_Color", "value": "#0000ff" } ] } })");
+  ASSERT_TRUE(tw.LoadScene(R"({ "objects": [
+      { "name": "Ramp", "components": [ { "type": "MeshRenderer", "fields": {
+        "model": { "asset": "models/tiny.glb" }, "material": { "asset": "red.json" } } } ] },
+      { "name": "Slotted", "components": [ { "type": "MeshRenderer", "fields": {
+        "model": { "asset": "models/tiny.glb" }, "material": { "asset": "red.json" },
+        "materials": [ { "name": "Surface", "material": { "asset": "blue.json" } } ] } } ] },
+      { "name": "Plain", "components": [ { "type": "MeshRenderer", "fields": {
+        "model": { "asset": "models/tiny.glb" } } } ] } ] })"));
+  auto* ramp = tw.Find("Ramp")->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(ramp->SlotMaterial("Surface"));
+  EXPECT_FLOAT_EQ(ramp->SlotMaterial("Surface")->GetColor("_Color").r, 1);
+  EXPECT_FALSE(ramp->SlotMaterial("Chevron"));
+  ramp->EditMaterial()->SetColor("_Color", Color{0, 1, 0, 1});
+  EXPECT_FLOAT_EQ(ramp->SlotMaterial("Surface")->GetColor("_Color").g, 1);
+  EXPECT_FLOAT_EQ(ramp->material->GetColor("_Color").g, 0);
+  EXPECT_FLOAT_EQ(tw.Find("Slotted")->GetComponent<MeshRenderer>()->SlotMaterial("Surface")->GetColor("_Color").b, 1);
+  EXPECT_FALSE(tw.Find("Plain")->GetComponent<MeshRenderer>()->SlotMaterial("Surface"));
+}
+
 TEST(Model, EveryShippedModelLoads) {
   const std::filesystem::path dir = std::filesystem::path(RR_TEST_ASSETS) / "models";
   int seen = 0;
