@@ -3,6 +3,7 @@
 //   one routine resume through the scheduler vs a bare coroutine resume (10,000 each);
 //   loading a 1,000-object scene (read, validate, create) vs nlohmann's parse of the same text;
 //   unloading a scene of 16,000 and 80,000 objects, and destroying 16,000 objects one by one.
+#include "BareTicker.hpp"
 #include "app/App.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
@@ -32,15 +33,6 @@ class Ticker : public rr::Component {
   static void Reflect(rr::TypeBuilder<Ticker>& t) { t.Field("n", &Ticker::n); }
 };
 
-struct BareBase {
-  virtual ~BareBase() = default;
-  virtual void Update() = 0;
-};
-struct BareTicker : BareBase {
-  int n = 0;
-  void Update() override { ++n; }
-};
-
 std::unique_ptr<rr::World> MakeWorld() {
   static bool registered = false;
   if (!registered) {
@@ -64,6 +56,15 @@ void BM_ComponentUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentUpdate);
 
+// A frame of the same world with nothing in it: the part of BM_ComponentUpdate that is not the
+// 10,000 updates.
+void BM_EmptyFrame(benchmark::State& state) {
+  auto w = MakeWorld();
+  w->Frame();
+  for (auto _ : state) w->Frame();
+}
+BENCHMARK(BM_EmptyFrame);
+
 // The same components, called straight from a vector: what the frame loop adds on top.
 void BM_BareVirtualUpdateSameComponents(benchmark::State& state) {
   auto w = MakeWorld();
@@ -77,16 +78,17 @@ void BM_BareVirtualUpdateSameComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_BareVirtualUpdateSameComponents);
 
-// Small objects packed together: the floor set by memory layout alone.
+// Small objects packed together, each called through its vtable: the floor set by the call and
+// the memory layout alone.
 void BM_BareVirtualUpdate(benchmark::State& state) {
-  std::vector<std::unique_ptr<BareBase>> owned;
-  std::vector<BareBase*> list;
+  std::vector<std::unique_ptr<bench::BareBase>> owned;
+  std::vector<bench::BareBase*> list;
   for (int i = 0; i < kCount; ++i) {
-    owned.push_back(std::make_unique<BareTicker>());
+    owned.push_back(bench::MakeBareTicker());
     list.push_back(owned.back().get());
   }
   for (auto _ : state) {
-    for (BareBase* b : list) b->Update();
+    for (bench::BareBase* b : list) b->Update();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCount);

@@ -12,3 +12,6 @@ void Component::SetEnabled(bool enabled) { World::Current().SetComponentEnabled(
 bool Component::IsActiveAndEnabled() const { return live_ && owner_ && owner_->ActiveInHierarchy(); }
 
 }  // namespace rr
+
+// The frame loop's cost per update follows the component's size (see the member order).
+static_assert(sizeof(rr::Component) <= 56, "Component grew: keep its hot fields within one cache line");

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace rr {
 
@@ -97,16 +96,20 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
   friend class RoutineScheduler;
-  SceneObject* owner_ = nullptr;
-  const ComponentType* type_ = nullptr;
+  static constexpr uint32_t kNoRoutine = UINT32_MAX;
+  // Kept small and in this order (the flags fill the base's tail padding): the frame loop reads
+  // the flags and calls through the vtable, so the fewer cache lines a component spans the
+  // cheaper its update.
   bool enabled_ = true;
   bool created_ = false;  // OnCreate ran
   bool live_ = false;     // OnEnable ran without a matching OnDisable
   bool started_ = false;  // OnStart ran
   bool startQueued_ = false;
   bool destroying_ = false;
+  uint32_t firstRoutine_ = kNoRoutine;   // the newest routine it owns (the scheduler links the rest)
   int32_t tickSlots_[3] = {-1, -1, -1};  // positions in the World's update, fixed and late lists
-  std::vector<uint32_t> routineSlots_;   // routines this component owns
+  SceneObject* owner_ = nullptr;
+  const ComponentType* type_ = nullptr;
 };
 
 }  // namespace rr

@@ -56,7 +56,7 @@ uint64_t RoutineScheduler::StartOwned(Component& owner, std::coroutine_handle<> 
   cold_[slot].owner = &owner;
   promise.slot = slot;
   uint64_t id = cold_[slot].id;
-  owner.routineSlots_.push_back(slot);
+  LinkOwned(slot, owner);
   Resume(slot);
   return id;
 }
@@ -104,13 +104,25 @@ void RoutineScheduler::AfterResume(uint32_t slot) {
   Finish(slot);
 }
 
+void RoutineScheduler::LinkOwned(uint32_t slot, Component& owner) {
+  Cold& c = cold_[slot];
+  c.prevOwned = Component::kNoRoutine;
+  c.nextOwned = owner.firstRoutine_;
+  if (c.nextOwned != Component::kNoRoutine) cold_[c.nextOwned].prevOwned = slot;
+  owner.firstRoutine_ = slot;
+}
+
+void RoutineScheduler::UnlinkOwned(uint32_t slot) {
+  Cold& c = cold_[slot];
+  if (c.prevOwned != Component::kNoRoutine) cold_[c.prevOwned].nextOwned = c.nextOwned;
+  else if (c.owner) c.owner->firstRoutine_ = c.nextOwned;
+  if (c.nextOwned != Component::kNoRoutine) cold_[c.nextOwned].prevOwned = c.prevOwned;
+  c.prevOwned = c.nextOwned = Component::kNoRoutine;
+}
+
 void RoutineScheduler::Finish(uint32_t slot) {
   std::coroutine_handle<> top = cold_[slot].top;
-  if (Component* o = cold_[slot].owner) {
-    auto& v = o->routineSlots_;
-    auto it = std::find(v.begin(), v.end(), slot);
-    if (it != v.end()) v.erase(it);
-  }
+  if (cold_[slot].owner) UnlinkOwned(slot);
   if (hot_[slot].kind == WaitKind::EndOfFrame) --endOfFrameWaiters_;
   hot_[slot] = Hot{};
   cold_[slot] = Cold{};
@@ -128,8 +140,12 @@ void RoutineScheduler::Stop(uint64_t id) {
 }
 
 void RoutineScheduler::StopAllOf(Component& owner) {
+  // Oldest first, as they were started; the list is detached before any of them finishes.
   std::vector<uint32_t> slots;
-  slots.swap(owner.routineSlots_);
+  for (uint32_t s = owner.firstRoutine_; s != Component::kNoRoutine; s = cold_[s].nextOwned) slots.push_back(s);
+  std::reverse(slots.begin(), slots.end());
+  owner.firstRoutine_ = Component::kNoRoutine;
+  for (uint32_t s : slots) cold_[s].prevOwned = cold_[s].nextOwned = Component::kNoRoutine;
   for (uint32_t slot : slots) {
     if (cold_[slot].id == 0 || cold_[slot].owner != &owner) continue;
     // A routine that is running right now ends at its next wait; it must not touch its owner
@@ -191,7 +207,7 @@ void RoutineScheduler::Clear() {
     std::coroutine_handle<> top = cold_[i].top;
     bool task = hot_[i].isTask;
     if (!task) {
-      if (cold_[i].owner) cold_[i].owner->routineSlots_.clear();
+      if (cold_[i].owner) cold_[i].owner->firstRoutine_ = Component::kNoRoutine;
       hot_[i] = Hot{};
       cold_[i] = Cold{};
       --live_;

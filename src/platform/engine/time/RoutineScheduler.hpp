@@ -97,7 +97,11 @@ class RoutineScheduler {
     Component* owner = nullptr;  // valid while the entry lives: the owner stops its routines before it goes
     uint64_t id = 0;             // 0: free slot
     std::function<bool()> pred;  // WaitUntil
+    // The owner's routines as a list from Component::firstRoutine_, newest first.
+    uint32_t prevOwned = UINT32_MAX, nextOwned = UINT32_MAX;
   };
+  void LinkOwned(uint32_t slot, Component& owner);
+  void UnlinkOwned(uint32_t slot);
   uint32_t Alloc();
   void Resume(uint32_t slot);
   void AfterResume(uint32_t slot);
