@@ -11,8 +11,8 @@
 #include "platform/engine/motion/TweenSystem.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/Clock.hpp"
-#include "platform/services/Vibration.hpp"
 #include "presentation/LoadingManager.hpp"
+#include "vehicle/VibrateHandler.hpp"
 
 void GameManager::OnCreate() {
   instance = this;
@@ -46,7 +46,8 @@ void GameManager::playSound() {
 }
 
 void GameManager::VibratePhone() {
-  if (SavedProgress::GetInt("VibrationValue", 0) == 1) rr::Vibration::Vibrate();
+  // Through the setting's handler, so "Long" gives a longer buzz than "Standard".
+  if (SavedProgress::GetInt("VibrationValue", 0) == 1) VibrateHandler::Vibrate(200);
 }
 
 void GameManager::PauseGame(bool _condition) {

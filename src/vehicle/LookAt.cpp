@@ -34,7 +34,9 @@ void LookAt::FixedUpdate() {
   if (!to) return;
   const rr::Vec3 from = Owner().transform.Position();
   const rr::Vec3 direction = to->transform.Position() - from;
-  if (rr::Length(direction) < 1e-4f) return;  // on top of it: no direction to face
+  // On top of it, or with it straight above or below: no way to face it with world up, so the
+  // last turn stays.
+  if (rr::Length(direction) < 1e-4f || rr::Length(rr::Cross(rr::Normalize(direction), rr::Vec3::Up())) < 1e-4f) return;
   Owner().transform.SetRotation(rr::Quat::LookRotation(direction, rr::Vec3::Up()));
 }
 

@@ -1,7 +1,8 @@
 // Turns its object every physics step to face a target (world up): the main camera, the first
 // object tagged "Player", or the first object with `targetTag`. The target is looked up once,
-// when the component starts; without one it does nothing. A health bar over a truck faces the
-// camera with it.
+// when the component starts; without one it does nothing, and on top of its target or right
+// below or above it it keeps its last turn. A health bar over a truck faces the camera with
+// it, and the stunt levels' finish banners turn to the camera.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"

@@ -1,11 +1,15 @@
 #include "vehicle/RegisterVehicleGameTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "vehicle/ArrowController.hpp"
 #include "vehicle/BoosterEffect.hpp"
 #include "vehicle/CameraRotationManager.hpp"
 #include "vehicle/LevelHost.hpp"
 #include "vehicle/LookAt.hpp"
+#include "vehicle/Movement.hpp"
+#include "vehicle/ObjectTransform.hpp"
 #include "vehicle/ShakeCamera.hpp"
+#include "vehicle/TruckBodySuspension.hpp"
 #include "vehicle/VehicleActionControls.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"
 #include "vehicle/VehiclePlayer.hpp"
@@ -24,4 +28,8 @@ void RegisterVehicleGameTypes() {
   r.Add<CameraRotationManager>("CameraRotationManager");
   r.Add<ShakeCamera>("ShakeCamera");
   r.Add<LookAt>("LookAt");
+  r.Add<TruckBodySuspension>("TruckBodySuspension");
+  r.Add<ArrowController>("ArrowController");
+  r.Add<Movement>("Movement");
+  r.Add<ObjectTransform>("ObjectTransform");
 }

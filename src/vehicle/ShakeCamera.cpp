@@ -3,8 +3,12 @@
 #include "platform/engine/core/Random.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/time/Clock.hpp"
+#include "platform/services/Vibration.hpp"
 
-void ShakeCamera::OnEnable() { StartShake(duration, magnitude); }
+void ShakeCamera::OnEnable() {
+  StartShake(duration, magnitude);
+  rr::Vibration::Vibrate();
+}
 
 void ShakeCamera::OnStart() { StartShake(duration, magnitude); }
 

@@ -1,6 +1,7 @@
 // Jitters its object's local position for a moment each time it is switched on (twice at the
 // very first switch-on: once as it is enabled, once as it starts), within `magnitude` metres
-// sideways and up, for `duration` seconds, then puts it back exactly where it rested.
+// sideways and up, for `duration` seconds, then puts it back exactly where it rested. Each
+// switch-on also gives the device's standard vibration.
 //
 // The rest position is taken when a shake starts with none running; a shake started while
 // another runs takes over from it with the same rest position. Switching the component or its

@@ -172,7 +172,8 @@ void SdlInput::SetHeld(World& world, const std::string& control, bool down) {
 }
 
 void SdlInput::Vibrate(float strength, int ms) {
-  Uint16 s = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  // No length stops a rumble still running.
+  Uint16 s = ms > 0 ? Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f) : 0;
   for (auto& [id, c] : controllers_) SDL_GameControllerRumble(c, s, s, Uint32(std::max(0, ms)));
 }
 

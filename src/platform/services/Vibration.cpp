@@ -30,6 +30,10 @@ void Vibration::Vibrate(int milliseconds) {
   if (s.output) s.output(milliseconds);
 }
 
+void Vibration::Cancel() {
+  if (const VibrationState& s = State(); s.output) s.output(0);
+}
+
 void Vibration::SetEnabled(bool on) { State().enabled = on; }
 bool Vibration::Enabled() { return State().enabled; }
 void Vibration::SetOutput(std::function<void(int)> output) { State().output = std::move(output); }
