@@ -7,6 +7,7 @@
 #include "world/OpponentManager.hpp"
 #include "world/PedestrianManager.hpp"
 #include "world/PedestrianTrigger.hpp"
+#include "world/SceneryScatter.hpp"
 #include "world/TownBuilder.hpp"
 #include "world/VehicleOpponentManager.hpp"
 #include "world/WaypointFollower.hpp"
@@ -26,4 +27,5 @@ void RegisterWorldTypes() {
   r.Add<PedestrianManager>("PedestrianManager");
   r.Add<PedestrianTrigger>("PedestrianTrigger");
   r.Add<TownBuilder>("TownBuilder");
+  r.Add<SceneryScatter>("SceneryScatter");
 }
