@@ -138,7 +138,8 @@ def sign(direction):
         tri = [(-0.55, 2.3, z), (0.55, 2.3, z), (0, 2.8, z)]
         kit.mesh("Mark", root, (0, 0, 0), tri, kit.outward_from(tri, [(0, 1, 2)], (0, 2.2, -1)), mark)
         return root
-    d = -1 if direction == "left" else 1
+    # Seen from in front (looking along -z), the viewer's left is +x.
+    d = 1 if direction == "left" else -1
     for cx in (-0.9, 0.0, 0.9):
         # A chevron ">" (or "<"), its tip towards the turn.
         tip, back = cx + d * 0.3, cx - d * 0.3
