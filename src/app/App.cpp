@@ -163,7 +163,12 @@ void App::InstallSystems(rr::World& world, bool headless) {
   rr::AnalyticsSink::Of(world);
   // The same control table and clips in every run, so scripts press the keys a player would.
   // Both tables are the game's data; a missing or broken one is a data error of the run.
-  rr::ControlBindings::Load(world, "data/controls.json");
+  // The player's own bindings (bindings.txt in the data folder) go over the table.
+  if (rr::ControlBindings::Load(world, "data/controls.json")) {
+    rr::ControlTable& controls = rr::ControlTable::Of(world);
+    controls.isControl = [](std::string_view c) { return rr::SdlInput::ControlNames().count(c) > 0; };
+    controls.LoadPlayerFile();
+  }
   rr::SynthClipLibrary::Load(world, "data/synth_clips.json");
   if (headless) rr::NullRenderer::Of(world);
   rr::SdkQueue::Of(world).SetHeadless(headless);

@@ -86,7 +86,7 @@ bool ControlBindings::Load(World& world, const std::string& file) {
     world.ReportDataErrors(errors);
     return false;
   }
-  Apply(table, world.Input());
+  ControlTable::Of(world).SetDefaults(std::move(table));
   return true;
 }
 

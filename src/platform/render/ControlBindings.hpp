@@ -2,8 +2,11 @@
 // action. The table itself is the game's data, read from a file in the assets folder:
 // { "controls": [ { "action": ..., "keys": [...], "pad": [...], "description": ... } ] }.
 // A control serves one action only. Every error is reported as "file: /json/pointer: what is
-// wrong" and a broken table binds nothing.
+// wrong" and a broken table binds nothing. A table that loads becomes the defaults of the
+// world's ControlTable, under the player's own changes.
 #pragma once
+
+#include "platform/engine/scene/ControlTable.hpp"
 
 #include <string>
 #include <string_view>
@@ -14,20 +17,13 @@ namespace rr {
 class InputState;
 class World;
 
-struct ControlBinding {
-  std::string action;
-  std::vector<std::string> keys;  // keyboard and mouse controls
-  std::vector<std::string> pad;   // game-controller controls
-  std::string description;        // for the README and the inspector
-};
-
 class ControlBindings {
  public:
   // Reads a table's text; false (and `errors`) when anything in it is wrong.
   static bool Parse(std::string_view text, const std::string& file, std::vector<ControlBinding>& table,
                     std::vector<std::string>& errors);
-  // Reads the table at `file` (relative to the world's assets folder) and binds it into the
-  // world's input. On a missing or broken table the errors go to the world's data errors.
+  // Reads the table at `file` (relative to the world's assets folder), makes it the world's
+  // ControlTable's defaults and binds it into the world's input. On a missing or broken table the errors go to the world's data errors.
   static bool Load(World& world, const std::string& file);
   // Binds every key and pad control of the table to its action.
   static void Apply(const std::vector<ControlBinding>& table, InputState& input);

@@ -101,7 +101,9 @@ const std::set<std::string, std::less<>>& SdlInput::ControlNames() {
   static const std::set<std::string, std::less<>> names = [] {
     std::set<std::string, std::less<>> n = {"MouseLeft",    "MouseRight",     "MouseMiddle",
                                             "PadStickLeft", "PadStickRight",  "PadStickUp",
-                                            "PadStickDown", "PadLeftTrigger", "PadRightTrigger"};
+                                            "PadStickDown", "PadLeftTrigger", "PadRightTrigger",
+                                            "PadRightStickLeft", "PadRightStickRight", "PadRightStickUp",
+                                            "PadRightStickDown"};
     auto add = [&n](std::string name) {
       if (!name.empty()) n.insert(std::move(name));
     };
@@ -271,6 +273,14 @@ bool SdlInput::Handle(const SDL_Event& e, World& world, float k, int h, bool tak
           in.QueueAxis("vertical", std::fabs(v) > 0.15f ? -v : 0.0f);
           SetHeld(world, "PadStickUp", v < -0.33f);
           SetHeld(world, "PadStickDown", v > 0.33f);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          SetHeld(world, "PadRightStickLeft", v < -0.33f);
+          SetHeld(world, "PadRightStickRight", v > 0.33f);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          SetHeld(world, "PadRightStickUp", v < -0.33f);
+          SetHeld(world, "PadRightStickDown", v > 0.33f);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT: SetHeld(world, "PadLeftTrigger", v > 0.25f); break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: SetHeld(world, "PadRightTrigger", v > 0.25f); break;

@@ -5,8 +5,8 @@
 // twice), typed text for the focused text field or the on-screen keyboard, and game
 // controllers: buttons ("PadA", "PadStart", "PadLeft"...), triggers past a quarter
 // ("PadLeftTrigger", "PadRightTrigger"), the left stick past a third as "PadStickLeft",
-// "PadStickRight", "PadStickUp", "PadStickDown", and the sticks as the "horizontal" and
-// "vertical" axes. Controllers use SDL's mapping database, the file named by
+// "PadStickRight", "PadStickUp", "PadStickDown" (the right stick as "PadRightStickLeft"...
+// "PadRightStickDown"), and the left stick as the "horizontal" and "vertical" axes. Controllers use SDL's mapping database, the file named by
 // SDL_GAMECONTROLLERCONFIG_FILE, and gamecontrollerdb.txt in the data folder when present.
 // Vibration is the controllers' rumble.
 #pragma once

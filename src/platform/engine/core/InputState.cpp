@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rr {
 
@@ -58,7 +59,10 @@ void InputState::BeginFrame() {
     bool deferRest = false;
     switch (c.kind) {
       case Kind::Control:
-        if (c.down) {
+        if (c.down && capturing_ && !IsMouseButton(c.control)) {
+          captured_ = c.control;
+          capturing_ = false;
+        } else if (c.down) {
           lastDevice_ = c.control.starts_with("Pad") ? InputDevice::Controller : InputDevice::KeyboardMouse;
           if (held_.insert(c.control).second) pressed_.insert(c.control);
           if (IsMouseButton(c.control)) pressPositions_[c.control] = mouse_;
@@ -103,6 +107,42 @@ void InputState::BeginFrame() {
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(i));
   mouseDelta_ = mouse_ - mouseBefore;
   UpdateMouseTouch();
+  for (auto& [action, t] : toggles_) {
+    t.turnedOn = t.turnedOff = false;
+    if (!RawPressedAction(action)) continue;
+    t.on = !t.on;
+    (t.on ? t.turnedOn : t.turnedOff) = true;
+  }
+}
+
+bool InputState::RawPressedAction(std::string_view action) const {
+  if (pressed_.count(action)) return true;
+  auto [b, e] = actionKeys_.equal_range(action);
+  for (auto it = b; it != e; ++it)
+    if (pressed_.count(it->second)) return true;
+  return false;
+}
+
+const InputState::Toggle* InputState::FindToggle(std::string_view action) const {
+  auto it = toggles_.find(action);
+  return it == toggles_.end() ? nullptr : &it->second;
+}
+
+void InputState::BeginCapture() {
+  capturing_ = true;
+  captured_.clear();
+}
+
+void InputState::CancelCapture() {
+  capturing_ = false;
+  captured_.clear();
+}
+
+std::string InputState::TakeCaptured() { return std::exchange(captured_, {}); }
+
+void InputState::SetToggled(std::string_view action, bool on) {
+  if (!on) toggles_.erase(std::string(action));
+  else toggles_.try_emplace(std::string(action));
 }
 
 void InputState::UpdateMouseTouch() {
@@ -131,11 +171,13 @@ void InputState::UpdateMouseTouch() {
 }
 
 void InputState::ReleaseAll() {
+  for (auto& [action, t] : toggles_) t = {};
   for (const auto& h : held_) queue_.push_back({Kind::Control, h, false});
   for (const auto& t : touches_) queue_.push_back({Kind::TouchCancel, {}, false, {}, t.id});
 }
 
 bool InputState::Held(std::string_view control) const {
+  if (const Toggle* t = FindToggle(control)) return t->on;
   if (RawHeld(control)) return true;
   auto [b, e] = actionKeys_.equal_range(control);
   for (auto it = b; it != e; ++it)
@@ -144,6 +186,7 @@ bool InputState::Held(std::string_view control) const {
 }
 
 bool InputState::PressedThisFrame(std::string_view control) const {
+  if (const Toggle* t = FindToggle(control)) return t->turnedOn;
   // An action counts as pressed on the frame its first control goes down.
   auto downNow = [&](const std::string& c) { return pressed_.count(c) > 0; };
   bool any = downNow(std::string(control));
@@ -157,6 +200,7 @@ bool InputState::PressedThisFrame(std::string_view control) const {
 }
 
 bool InputState::ReleasedThisFrame(std::string_view control) const {
+  if (const Toggle* t = FindToggle(control)) return t->turnedOff;
   if (Held(control)) return false;
   if (released_.count(std::string(control))) return true;
   auto [b, e] = actionKeys_.equal_range(control);

@@ -14,6 +14,13 @@
 // -1, 0 or +1 from its bound keys. "horizontal" (A/D, Left/Right) and "vertical" (S/W,
 // Down/Up) are bound from the start; "mouse_x", "mouse_y" (this frame's mouse movement) and
 // "scroll" (this frame's wheel) need no binding.
+//
+// Capture (rebinding a control): after BeginCapture, the next press of a key or pad control
+// (mouse buttons excepted) is taken for the capturer instead of counting as input, so the key
+// a player picks for an action fires nothing while it is picked.
+// Toggled actions (for players who cannot hold a key): each press of one of the action's
+// controls turns it on or off; it then counts as held while on, pressed on the frame it turns
+// on and released on the frame it turns off.
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
@@ -65,6 +72,16 @@ class InputState {
   void ClearBindings();
   // Keys bound to the action, in binding order.
   std::vector<std::string> KeysFor(std::string_view action) const;
+
+  // --- Capture and toggles ---
+  void BeginCapture();
+  void CancelCapture();
+  bool Capturing() const { return capturing_; }
+  // The control taken since the capture began (empty while none), once.
+  std::string TakeCaptured();
+  // The action is toggled by its presses while `on`; switching it off (or ReleaseAll) lets it go.
+  void SetToggled(std::string_view action, bool on);
+  bool Toggled(std::string_view action) const { return toggles_.count(action) > 0; }
 
   // --- Pointer ---
   Vec2 MousePosition() const { return mouse_; }
@@ -120,6 +137,14 @@ class InputState {
   };
   std::multimap<std::string, AxisKeys, std::less<>> axisKeys_;
   std::map<int, std::string> controllers_;
+  bool capturing_ = false;
+  std::string captured_;
+  struct Toggle {
+    bool on = false, turnedOn = false, turnedOff = false;
+  };
+  std::map<std::string, Toggle, std::less<>> toggles_;
+  const Toggle* FindToggle(std::string_view action) const;
+  bool RawPressedAction(std::string_view action) const;
   InputDevice lastDevice_ = InputDevice::KeyboardMouse;
 };
 

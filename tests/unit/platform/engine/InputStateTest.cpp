@@ -1,5 +1,6 @@
 // Pointer and analog input: touches by id, the mouse standing in for one touch, a touch that
-// begins and ends within one frame, axes from keys and from analog values.
+// begins and ends within one frame, axes from keys and from analog values; a captured key that
+// counts as nothing, and actions toggled by their presses.
 #include "platform/engine/core/InputState.hpp"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,63 @@ TEST(InputStateTest, TheLastDeviceFollowsWhatWasUsed) {
     in.BeginFrame();
     EXPECT_EQ(in.LastDevice(), s.then) << s.what;
   }
+}
+
+TEST(InputStateTest, ACapturedControlIsTakenOnceAndDrivesNothing) {
+  InputState in;
+  in.Bind("W", "throttle");
+  in.BeginCapture();
+  in.QueuePress("MouseLeft");  // the click that asked for the capture is not taken
+  in.QueuePress("W");
+  in.BeginFrame();
+  EXPECT_FALSE(in.Capturing());
+  EXPECT_TRUE(in.Held("MouseLeft"));
+  EXPECT_FALSE(in.Held("throttle"));
+  EXPECT_FALSE(in.PressedThisFrame("W"));
+  EXPECT_EQ(in.TakeCaptured(), "W");
+  EXPECT_EQ(in.TakeCaptured(), "");
+  in.QueueRelease("W");
+  in.BeginFrame();
+  EXPECT_FALSE(in.ReleasedThisFrame("throttle"));
+  // The next press counts again; a cancelled capture takes nothing.
+  in.BeginCapture();
+  in.CancelCapture();
+  in.QueuePress("W");
+  in.BeginFrame();
+  EXPECT_TRUE(in.PressedThisFrame("throttle"));
+  EXPECT_EQ(in.TakeCaptured(), "");
+}
+
+TEST(InputStateTest, AToggledActionFlipsOnEachPress) {
+  InputState in;
+  in.Bind("Space", "handbrake");
+  in.Bind("PadX", "handbrake");
+  in.SetToggled("handbrake", true);
+  auto tap = [&](const char* c) {
+    in.QueuePress(c);
+    in.BeginFrame();
+    const bool pressed = in.PressedThisFrame("handbrake"), released = in.ReleasedThisFrame("handbrake");
+    in.QueueRelease(c);
+    in.BeginFrame();
+    return std::pair{pressed, released};
+  };
+  EXPECT_EQ(tap("Space"), std::pair(true, false));
+  EXPECT_TRUE(in.Held("handbrake"));  // the key is up, the action stays on
+  in.BeginFrame();
+  EXPECT_FALSE(in.PressedThisFrame("handbrake"));
+  EXPECT_EQ(tap("PadX"), std::pair(false, true));  // any of its controls turns it off
+  EXPECT_FALSE(in.Held("handbrake"));
+  tap("Space");
+  in.ReleaseAll();
+  EXPECT_FALSE(in.Held("handbrake"));
+  // Switched off, the action follows its keys again.
+  in.SetToggled("handbrake", false);
+  in.QueuePress("Space");
+  in.BeginFrame();
+  EXPECT_TRUE(in.Held("handbrake"));
+  in.QueueRelease("Space");
+  in.BeginFrame();
+  EXPECT_FALSE(in.Held("handbrake"));
 }
 
 }  // namespace
