@@ -10,6 +10,7 @@
 #include "vehicle/ObjectTransform.hpp"
 #include "vehicle/ShakeCamera.hpp"
 #include "vehicle/TruckBodySuspension.hpp"
+#include "vehicle/TruckEffects.hpp"
 #include "vehicle/VehicleActionControls.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"
 #include "vehicle/VehiclePlayer.hpp"
@@ -19,6 +20,7 @@
 void RegisterVehicleGameTypes() {
   auto& r = rr::TypeRegistry::Instance();
   r.Add<LevelHost>("LevelHost");
+  r.Add<TruckEffects>("TruckEffects");
   r.Add<VehicleTransformReset>("VehicleTransformReset");
   r.Add<VehicleReset>("VehicleReset");
   r.Add<VehicleBoosterEffect>("VehicleBoosterEffect");
