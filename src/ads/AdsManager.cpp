@@ -9,7 +9,9 @@
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/time/WallClock.hpp"
+#include "platform/services/Firebase.hpp"
 #include "platform/services/Reachability.hpp"
+#include "platform/services/SolarEngine.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -380,14 +382,18 @@ void AdsManager::OnMaxBannerAdLoadFailedEvent(std::string, MaxSdk::ErrorInfo) { 
 
 // The impression reports come with the analytics services; an event without ad information is
 // ignored.
-void AdsManager::OnMaxBannerRevenuePaid(std::string, MaxSdk::AdInfo adInfo) {
+void AdsManager::OnMaxBannerRevenuePaid(std::string adUnitId, MaxSdk::AdInfo adInfo) {
   if (adInfo.adUnitIdentifier.empty()) return;
+  OnMaxFirebaseAdRevenuePaidEvent(adUnitId, adInfo);
+  onMaxBannerAdRevenuePaidEventSolarSDK(adUnitId, adInfo);
 }
 
 void AdsManager::OnMaxMRecAdLoadedEvent(std::string, MaxSdk::AdInfo) { MaxMrecLoaded = true; }
 void AdsManager::OnMaxMRecAdLoadFailedEvent(std::string, MaxSdk::ErrorInfo) { MaxMrecLoaded = false; }
-void AdsManager::OnMaxMrecRevenuePaid(std::string, MaxSdk::AdInfo adInfo) {
+void AdsManager::OnMaxMrecRevenuePaid(std::string adUnitId, MaxSdk::AdInfo adInfo) {
   if (adInfo.adUnitIdentifier.empty()) return;
+  OnMaxFirebaseAdRevenuePaidEvent(adUnitId, adInfo);
+  onMaxMrecRevenuePaidEventSolarSDK(adUnitId, adInfo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,8 +618,10 @@ void AdsManager::OnInterstitialHiddenEvent(std::string, MaxSdk::AdInfo) {
   HideMrec();
 }
 
-void AdsManager::OnMaxInterstitialRevenuePaid(std::string, MaxSdk::AdInfo adInfo) {
+void AdsManager::OnMaxInterstitialRevenuePaid(std::string adUnitId, MaxSdk::AdInfo adInfo) {
   if (adInfo.adUnitIdentifier.empty()) return;
+  OnMaxFirebaseAdRevenuePaidEvent(adUnitId, adInfo);
+  OnMaxInterstitialRevenuePaidEventSolarSDK(adUnitId, adInfo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -718,8 +726,10 @@ void AdsManager::OnRewardedAdReceivedRewardEvent(std::string, MaxSdk::Reward, Ma
   OnRewardedAdReceived();
 }
 
-void AdsManager::OnMaxRewardedRevenuePaid(std::string, MaxSdk::AdInfo adInfo) {
+void AdsManager::OnMaxRewardedRevenuePaid(std::string adUnitId, MaxSdk::AdInfo adInfo) {
   if (adInfo.adUnitIdentifier.empty()) return;
+  OnMaxFirebaseAdRevenuePaidEvent(adUnitId, adInfo);
+  OnMaxRewardedAdRevenuePaidEventSolarSDK(adUnitId, adInfo);
 }
 
 void AdsManager::showOnlyMaxRewarded(RewardSuceeded success) {
@@ -850,8 +860,10 @@ void AdsManager::OnAppOpenHiddenEvent(std::string, MaxSdk::AdInfo) {
   Schedule("LoadMaxAppOpen", 1.0f);
 }
 
-void AdsManager::OnMaxAppOpenRevenuePaid(std::string, MaxSdk::AdInfo adInfo) {
+void AdsManager::OnMaxAppOpenRevenuePaid(std::string adUnitId, MaxSdk::AdInfo adInfo) {
   if (adInfo.adUnitIdentifier.empty()) return;
+  OnMaxFirebaseAdRevenuePaidEvent(adUnitId, adInfo);
+  OnMaxAppOpenRevenuePaidEventSolarSDK(adUnitId, adInfo);
 }
 
 void AdsManager::LoadAdMobAppOpen() {
@@ -912,6 +924,50 @@ void AdsManager::ShowAdMobAppOpen() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
+// Revenue reports
+
+namespace {
+
+void SolarReport(const std::string& adUnitId, const MaxSdk::AdInfo& adInfo, int adType) {
+  rr::SolarEngine::TrackAdImpression(
+      {adInfo.networkName, "MAX", adUnitId, adType, adInfo.revenue * 1000.0, "USD", true});
+}
+
+}  // namespace
+
+void AdsManager::OnMaxFirebaseAdRevenuePaidEvent(const std::string&, const MaxSdk::AdInfo& impressionData) {
+  double value = impressionData.revenue;
+  // Impressions that AdMob served through MAX are reported at half their revenue; the eCPM of
+  // the attribution record never is.
+  const std::string& network = impressionData.networkName;
+  if (network == "Google AdMob" || network == "Google AdMob " || network == "AdMob")
+    value = impressionData.revenue * 0.5;
+  rr::Firebase::LogEvent("impressionCall");
+  rr::Firebase::LogEvent("ad_impression", {{"ad_platform", std::string("AppLovin")},
+                                           {"ad_source", network},
+                                           {"ad_unit_name", impressionData.adUnitIdentifier},
+                                           {"ad_format", impressionData.adFormat},
+                                           {"value", value},
+                                           {"currency", std::string("USD")}});
+}
+
+void AdsManager::onMaxBannerAdRevenuePaidEventSolarSDK(const std::string& adUnitId, const MaxSdk::AdInfo& adInfo) {
+  SolarReport(adUnitId, adInfo, 5);
+}
+void AdsManager::onMaxMrecRevenuePaidEventSolarSDK(const std::string& adUnitId, const MaxSdk::AdInfo& adInfo) {
+  SolarReport(adUnitId, adInfo, 10);
+}
+void AdsManager::OnMaxInterstitialRevenuePaidEventSolarSDK(const std::string& adUnitId, const MaxSdk::AdInfo& adInfo) {
+  SolarReport(adUnitId, adInfo, 3);
+}
+void AdsManager::OnMaxRewardedAdRevenuePaidEventSolarSDK(const std::string& adUnitId, const MaxSdk::AdInfo& adInfo) {
+  SolarReport(adUnitId, adInfo, 1);
+}
+void AdsManager::OnMaxAppOpenRevenuePaidEventSolarSDK(const std::string& adUnitId, const MaxSdk::AdInfo& adInfo) {
+  SolarReport(adUnitId, adInfo, 0);
+}
 
 void AdsManager::Reflect(rr::TypeBuilder<AdsManager>& t) {
   t.Field("loadingCanvas", &AdsManager::loadingCanvas)

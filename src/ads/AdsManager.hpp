@@ -207,6 +207,15 @@ class AdsManager : public rr::Component {
   void ShowInterstitialNow();
   void ShowAppOpen();
 
+  // Revenue reports of a paid MAX impression: the analytics event, then one attribution record
+  // per format (ad types: rewarded 1, interstitial 3, banner 5, MREC 10, app-open 0).
+  void OnMaxFirebaseAdRevenuePaidEvent(const std::string& adUnitId, const rr::MaxSdk::AdInfo& impressionData);
+  void onMaxBannerAdRevenuePaidEventSolarSDK(const std::string& adUnitId, const rr::MaxSdk::AdInfo& adInfo);
+  void onMaxMrecRevenuePaidEventSolarSDK(const std::string& adUnitId, const rr::MaxSdk::AdInfo& adInfo);
+  void OnMaxInterstitialRevenuePaidEventSolarSDK(const std::string& adUnitId, const rr::MaxSdk::AdInfo& adInfo);
+  void OnMaxRewardedAdRevenuePaidEventSolarSDK(const std::string& adUnitId, const rr::MaxSdk::AdInfo& adInfo);
+  void OnMaxAppOpenRevenuePaidEventSolarSDK(const std::string& adUnitId, const rr::MaxSdk::AdInfo& adInfo);
+
   // MAX handlers
   void OnMaxBannerAdLoadedEvent(std::string adUnitId, rr::MaxSdk::AdInfo adInfo);
   void OnMaxBannerAdLoadFailedEvent(std::string adUnitId, rr::MaxSdk::ErrorInfo errorInfo);

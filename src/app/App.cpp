@@ -13,6 +13,7 @@
 #include "menus/LevelsUiManager.hpp"
 #include "menus/RegisterMenusTypes.hpp"
 #include "menus/Settings.hpp"
+#include "platform/ads/ConsentService.hpp"
 #include "platform/ads/SdkQueue.hpp"
 #include "platform/audio/SdlMixerBackend.hpp"
 #include "platform/audio/SynthClipLibrary.hpp"
@@ -342,7 +343,8 @@ bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::Scr
   runner.emplace(world, std::move(script));
   runner->sdkClose = [&world](std::string& why) {
     if (rr::SdkQueue::Of(world).CloseFullScreen()) return true;
-    why = "no full-screen ad on screen";
+    if (rr::ConsentService::CloseForm()) return true;
+    why = "no full-screen ad or consent form on screen";
     return false;
   };
   // A scripted click goes through the UI's hit test at the object's place on screen.

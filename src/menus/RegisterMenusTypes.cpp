@@ -3,6 +3,7 @@
 #include "menus/DailyRewardManager.hpp"
 #include "menus/DailyReward_Scriptable.hpp"
 #include "menus/DialogBoxManager.hpp"
+#include "menus/EnableAds.hpp"
 #include "menus/GlobalValues.hpp"
 #include "menus/InstructionsPopupManager.hpp"
 #include "menus/ItemData_Scriptable.hpp"
@@ -31,6 +32,7 @@ void RegisterMenusTypes() {
   r.Add<LevelsUiManager>("LevelsUiManager");
   r.AddDataAsset<LevelMedalTable>("LevelMedalTable");
   r.Add<LevelSkip>("LevelSkip");
+  r.Add<EnableAds>("EnableAds");
   r.Add<StatusManager>("StatusManager");
   r.Add<GlobalValues>("GlobalValues");
   r.Add<InstructionsPopupManager>("InstructionsPopupManager");

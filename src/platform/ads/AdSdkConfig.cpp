@@ -1,8 +1,11 @@
 #include "platform/ads/AdSdkConfig.hpp"
 
+#include "platform/services/Firebase.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -183,6 +186,108 @@ class Reader {
     }
   }
 
+  // "ok", "error:TEXT" or "hang".
+  bool Step(const json& o, const std::string& ptr, const char* key, ConsentStep& out) {
+    if (!o.contains(key) || o[key].is_null()) return false;
+    const json& v = o[key];
+    const std::string text = v.is_string() ? v.get<std::string>() : std::string();
+    if (text == "ok") out = {};
+    else if (text == "hang") out = {ConsentStep::Kind::Hang, ""};
+    else if (text.starts_with("error:") && text.size() > 6) out = {ConsentStep::Kind::Error, text.substr(6)};
+    else return Error(ptr + "/" + key, "expected \"ok\", \"error:TEXT\" or \"hang\""), false;
+    return true;
+  }
+
+  bool Text(const json& o, const std::string& ptr, const char* key, std::string& out) {
+    if (!o.contains(key) || o[key].is_null()) return false;
+    if (!o[key].is_string()) return Error(ptr + "/" + key, "expected a text"), false;
+    out = o[key].get<std::string>();
+    return true;
+  }
+
+  // An http or https address, or empty for none.
+  void Address(const json& o, const std::string& ptr, const char* key, std::string& out) {
+    std::string a;
+    if (!Text(o, ptr, key, a)) return;
+    if (!a.empty() && !a.starts_with("http://") && !a.starts_with("https://"))
+      return Error(ptr + "/" + key, "expected an http or https address, or \"\"");
+    out = a;
+  }
+
+  const json* Section(const json& root, const char* key, std::initializer_list<std::string_view> allowed) {
+    if (!root.contains(key) || root[key].is_null()) return nullptr;
+    const std::string ptr = std::string("/") + key;
+    if (!root[key].is_object()) return Error(ptr, "expected an object"), nullptr;
+    Keys(root[key], ptr, allowed);
+    return &root[key];
+  }
+
+  void Consent(const json& root, ConsentConfig& c) {
+    const json* o = Section(
+        root, "consent", {"update", "load", "show", "formAvailable", "status", "formCloseAfterSeconds", "privacyUrl"});
+    if (!o) return;
+    ConsentStep update;
+    if (Step(*o, "/consent", "update", update)) c.update = update;
+    Step(*o, "/consent", "load", c.load);
+    Step(*o, "/consent", "show", c.show);
+    if (o->contains("formAvailable") && !(*o)["formAvailable"].is_null()) {
+      if ((*o)["formAvailable"].is_boolean()) c.formAvailable = (*o)["formAvailable"].get<bool>();
+      else Error("/consent/formAvailable", "expected true or false");
+    }
+    std::string status;
+    if (Text(*o, "/consent", "status", status) && !ConsentService::ParseStatus(status, c.status))
+      Error("/consent/status", "expected \"Unknown\", \"NotRequired\", \"Required\" or \"Obtained\"");
+    double after = 0;
+    if (Number(*o, "/consent", "formCloseAfterSeconds", 0, 3600, after)) c.formCloseAfterSeconds = after;
+    Address(*o, "/consent", "privacyUrl", c.privacyUrl);
+  }
+
+  void Outcome(const json& o, const std::string& ptr, const char* key, StepOutcome& out) {
+    if (!o.contains(key) || o[key].is_null()) return;
+    const json& v = o[key];
+    if (v == "ok") out = StepOutcome::Ok;
+    else if (v == "fault") out = StepOutcome::Fault;
+    else if (v == "cancel") out = StepOutcome::Cancel;
+    else Error(ptr + "/" + key, "expected \"ok\", \"fault\" or \"cancel\"");
+  }
+
+  void Services(const json& root, ServiceConfig& c) {
+    if (const json* o =
+            Section(root, "firebase", {"dependencyStatus", "setDefaults", "fetch", "activate", "remoteConfigUrl"})) {
+      std::string status;
+      DependencyStatus parsed;
+      if (Text(*o, "/firebase", "dependencyStatus", status)) {
+        if (ParseDependencyStatus(status, parsed)) c.firebase.dependencyStatus = status;
+        else
+          Error("/firebase/dependencyStatus", "expected a dependency status name (Available, UnavailableMissing...)");
+      }
+      Outcome(*o, "/firebase", "setDefaults", c.firebase.setDefaults);
+      Outcome(*o, "/firebase", "fetch", c.firebase.fetch);
+      Outcome(*o, "/firebase", "activate", c.firebase.activate);
+      Address(*o, "/firebase", "remoteConfigUrl", c.firebase.remoteConfigUrl);
+    }
+    if (const json* o = Section(root, "solarEngine", {"initCode", "attribution"})) {
+      double code = 0;
+      if (Number(*o, "/solarEngine", "initCode", -1e6, 1e6, code)) c.solarEngine.initCode = static_cast<int>(code);
+      if (o->contains("attribution") && !(*o)["attribution"].is_null()) {
+        const json& a = (*o)["attribution"];
+        if (a.is_object()) {
+          c.solarEngine.attributionError = 0;
+          c.solarEngine.attributionJson = a.dump();
+        } else if (a.is_number_integer() && a.get<long long>() != 0 && std::llabs(a.get<long long>()) <= 1000000) {
+          c.solarEngine.attributionError = a.get<int>();
+        } else {
+          Error("/solarEngine/attribution", "expected an object of attribution data or a non-zero error code");
+        }
+      }
+    }
+    if (const json* o = Section(root, "connectivity", {"probeUrl", "timeoutMs"})) {
+      Address(*o, "/connectivity", "probeUrl", c.connectivity.probeUrl);
+      double ms = 0;
+      if (Number(*o, "/connectivity", "timeoutMs", 1, 60000, ms)) c.connectivity.timeoutMs = std::llround(ms);
+    }
+  }
+
   static std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -221,7 +326,9 @@ bool ReadDocument(const json& merged, const std::string& label, AdSdkConfig& out
   const size_t before = errors.size();
   AdSdkConfig c;
   Reader r(label, errors);
-  r.Keys(merged, "", {"seed", "trace", "reachability", "fullScreen", "max", "admob"});
+  r.Keys(merged, "",
+         {"seed", "trace", "reachability", "fullScreen", "max", "admob", "consent", "firebase", "solarEngine",
+          "connectivity"});
   if (merged.contains("seed") && !merged["seed"].is_null()) {
     if (merged["seed"].is_number_unsigned()) c.seed = merged["seed"].get<uint64_t>();
     else r.Error("/seed", "expected a whole number of 0 or more, or null");
@@ -261,6 +368,8 @@ bool ReadDocument(const json& merged, const std::string& label, AdSdkConfig& out
   }
   r.Network(merged, "max", false, c.max);
   r.Network(merged, "admob", true, c.admob);
+  r.Consent(merged, c.consent);
+  r.Services(merged, c.services);
   if (errors.size() > before) return false;
   out = std::move(c);
   return true;

@@ -5,7 +5,9 @@
 // Errors name the layer and the JSON pointer: "file: /json/pointer: what is wrong".
 #pragma once
 
+#include "platform/ads/ConsentService.hpp"
 #include "platform/services/Reachability.hpp"
+#include "platform/services/ServiceQueue.hpp"
 
 #include <cstdint>
 #include <map>
@@ -50,6 +52,22 @@ struct AdNetworkConfig {
   const AdFormatConfig& Format(std::string_view format, std::string_view unit) const;
 };
 
+// How one consent step answers: at once with success or an error text, or never.
+struct ConsentStep {
+  enum class Kind { Ok, Error, Hang };
+  Kind kind = Kind::Ok;
+  std::string text;
+};
+
+struct ConsentConfig {
+  std::optional<ConsentStep> update;  // unset: succeeds, unless the device is offline
+  ConsentStep load, show;
+  bool formAvailable = true;
+  ConsentStatus status = ConsentStatus::NotRequired;
+  std::optional<double> formCloseAfterSeconds;  // unset: the form waits for the player
+  std::string privacyUrl;
+};
+
 struct AdSdkConfig {
   std::optional<uint64_t> seed;
   bool trace = false;
@@ -60,6 +78,9 @@ struct AdSdkConfig {
   std::optional<bool> autoClose;  // unset: on when headless
   double autoCloseSeconds = 5.0;
   AdNetworkConfig max, admob;
+  ConsentConfig consent;
+  // The online services' part: "firebase", "solarEngine" and "connectivity".
+  ServiceConfig services;
 
   // A layer: its label for messages ("--ads-config" for inline text, else the file name) and
   // its JSON text.

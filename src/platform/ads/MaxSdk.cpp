@@ -186,12 +186,12 @@ void ShowFull(const std::string& format, const char* call, const std::string& un
   show.rewardNotices = format == "rewarded" ? f.rewardNotices : 0;
   show.rewardAfterSeconds = f.rewardAfterSeconds;
   // A MAX ad on screen cannot be destroyed: its notices always come.
-  show.displayed = [unit, info, alive, &ev] {
+  show.displayed = [unit, info, &ev] {
     ev.OnAdDisplayedEvent.Raise(unit, info);
+    // Not tied to the shown ad's life: it would be gone by the time the game resumes.
     if (info.revenue > 0)
-      SdkQueue::Current().Post(
-          kSdk, "AdRevenuePaid", unit, {info.adFormat}, 0,
-          [unit, info, &ev] { ev.OnAdRevenuePaidEvent.Raise(unit, info); }, alive);
+      SdkQueue::Current().Post(kSdk, "AdRevenuePaid", unit, {info.adFormat}, 0,
+                               [unit, info, &ev] { ev.OnAdRevenuePaidEvent.Raise(unit, info); });
   };
   show.reward = [unit, info, &ev] { ev.OnAdReceivedRewardEvent.Raise(unit, MaxSdk::Reward{}, info); };
   show.hidden = [unit, info, &ev] { ev.OnAdHiddenEvent.Raise(unit, info); };

@@ -2,6 +2,7 @@
 
 #include "platform/ads/AdMobSdk.hpp"
 #include "platform/ads/BannerView.hpp"
+#include "platform/ads/ConsentService.hpp"
 #include "platform/ads/MaxSdk.hpp"
 #include "platform/ads/SdkQueue.hpp"
 #include "platform/engine/core/SceneObject.hpp"
@@ -10,6 +11,7 @@
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/Text.hpp"
 #include "platform/engine/ui/UiRect.hpp"
+#include "platform/services/Application.hpp"
 
 #include <cmath>
 #include <set>
@@ -83,6 +85,53 @@ SceneObject* SdkOverlay::Root() {
   return r;
 }
 
+SceneObject* SdkOverlay::MakeButton(SceneObject& parent, const std::string& name, const std::string& caption,
+                                    Vec2 position, Color color, std::function<void()> onClick) {
+  SceneObject* o = world_.CreateObject(name, &parent);
+  UiRect& r = *o->AddComponent<UiRect>();
+  r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+  r.anchoredPosition = position;
+  r.sizeDelta = {420, 110};
+  o->AddComponent<Image>()->color = color;
+  o->AddComponent<rr::Button>()->onClick.AddListener(std::move(onClick));
+  Label(*o, "Caption", 44).text = caption;
+  return o;
+}
+
+void SdkOverlay::SyncConsent() {
+  const bool open = ConsentService::FormOpen();
+  if (!open && !consent_) return;
+  if (!consent_) {
+    SceneObject* form = Child("Consent");
+    consent_ = form;
+    Fill(*form);
+    // The backdrop takes every tap, so nothing under the form reacts while it is open.
+    form->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    SceneObject* card = world_.CreateObject("Card", form);
+    UiRect& r = *card->AddComponent<UiRect>();
+    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+    r.sizeDelta = {1100, 640};
+    card->AddComponent<Image>()->color = Color(0.96f, 0.96f, 0.96f, 1);
+    Text& title = Label(*card, "Title", 60);
+    RectOf(title.Owner()).anchoredPosition = {0, 220};
+    title.text = "Your privacy";
+    title.color = Color::Black();
+    Text& body = Label(*card, "Body", 34);
+    body.bold = false;
+    body.color = Color(0.15f, 0.15f, 0.15f, 1);
+    RectOf(body.Owner()).anchoredPosition = {0, 60};
+    RectOf(body.Owner()).sizeDelta = {-120, -360};
+    body.text =
+        "This game and its ad partners use data from your device to show and measure ads.\n"
+        "(A stand-in of the consent form: nothing is collected or kept.)";
+    MakeButton(*card, "AcceptButton", "Accept", {230, -210}, Color(0.2f, 0.55f, 0.3f, 1),
+               [] { ConsentService::CloseForm(); });
+    MakeButton(*card, "PrivacyButton", "Privacy policy", {-230, -210}, Color(0.75f, 0.75f, 0.78f, 1),
+               [] { Application::OpenUrl(ConsentService::PrivacyUrl()); });
+  }
+  SetShown(*consent_, open);
+}
+
 SceneObject* SdkOverlay::Child(const std::string& name) {
   SceneObject* root = Root();
   for (SceneObject* c : root->transform.Children())
@@ -94,7 +143,8 @@ SceneObject* SdkOverlay::Child(const std::string& name) {
 
 void SdkOverlay::Sync() {
   SdkQueue& q = SdkQueue::Of(world_);
-  const bool anything = q.FullScreenOpen() || !BannerView::Live().empty() || !MaxSdk::AdViews().empty();
+  const bool anything =
+      q.FullScreenOpen() || ConsentService::FormOpen() || !BannerView::Live().empty() || !MaxSdk::AdViews().empty();
   if (!anything && !root_) return;
 
   std::set<std::string> seen;
@@ -134,7 +184,8 @@ void SdkOverlay::Sync() {
   // Views that have gone are hidden (kept for reuse).
   if (root_)
     for (SceneObject* c : root_->transform.Children())
-      if (c->Name() != "FullScreen" && !seen.count(c->Name())) SetShown(*c, false);
+      if (c->Name() != "FullScreen" && c->Name() != "Consent" && !seen.count(c->Name())) SetShown(*c, false);
+  SyncConsent();
 
   const SdkQueue::FullScreenShow* show = q.FullScreen();
   const bool open = show && q.FullScreenDisplayed();

@@ -33,6 +33,8 @@ bool Tracked(const std::weak_ptr<const void>& alive) {
   return alive.owner_before(none) || none.owner_before(alive);
 }
 
+const char* SdkName(std::string_view sdk) { return sdk == "max" ? "MAX" : sdk == "admob" ? "AdMob" : "consent"; }
+
 }  // namespace
 
 SdkQueue& SdkQueue::Of(World& world) {
@@ -60,6 +62,7 @@ void SdkQueue::Configure(AdSdkConfig config) {
   trace_.clear();
   maxState.reset();
   admobState.reset();
+  consentState.reset();
   config_ = std::move(config);
   rng_.Seed(config_.seed ? *config_.seed : world_.Options().seed);
   Reachability::Set(config_.reachability);
@@ -68,6 +71,7 @@ void SdkQueue::Configure(AdSdkConfig config) {
     tracePath_ = (std::filesystem::path(world_.DataDir()) / config_.traceFile).string();
     if (std::FILE* f = std::fopen(tracePath_.c_str(), "wb")) std::fclose(f);
   }
+  ServiceQueue::Of(world_).Configure(config_.services, tracePath_);
 }
 
 bool SdkQueue::ConfigureFromJson(std::string_view patchJson, std::vector<std::string>* errors) {
@@ -120,9 +124,9 @@ void SdkQueue::Deliver(Item& item) {
   try {
     item.deliver();
   } catch (const std::exception& e) {
-    Log::Error("Unhandled error in {} {}: {}", item.sdk == "max" ? "MAX" : "AdMob", item.name, e.what());
+    Log::Error("Unhandled error in {} {}: {}", SdkName(item.sdk), item.name, e.what());
   } catch (...) {
-    Log::Error("Unhandled error in {} {}: unknown error", item.sdk == "max" ? "MAX" : "AdMob", item.name);
+    Log::Error("Unhandled error in {} {}: unknown error", SdkName(item.sdk), item.name);
   }
 }
 

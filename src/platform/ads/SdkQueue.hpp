@@ -104,7 +104,7 @@ class SdkQueue : public WorldSystem {
   bool CloseFullScreen();
 
   // Each stand-in's own state, kept here so that Configure resets it.
-  std::shared_ptr<void> maxState, admobState;
+  std::shared_ptr<void> maxState, admobState, consentState;
 
  private:
   explicit SdkQueue(World& world) : world_(world) {}

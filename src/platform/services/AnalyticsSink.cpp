@@ -20,6 +20,7 @@ std::string AnalyticsEvent::Text(std::string_view key) const {
   if (!p) return {};
   if (auto* s = std::get_if<std::string>(&p->value)) return *s;
   if (auto* i = std::get_if<long long>(&p->value)) return std::to_string(*i);
+  if (auto* b = std::get_if<bool>(&p->value)) return *b ? "true" : "false";
   return nlohmann::json(std::get<double>(p->value)).dump();
 }
 

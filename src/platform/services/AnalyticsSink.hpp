@@ -18,7 +18,7 @@ namespace rr {
 
 struct AnalyticsParam {
   std::string key;
-  std::variant<long long, double, std::string> value;
+  std::variant<long long, double, std::string, bool> value;
 };
 
 struct AnalyticsEvent {

@@ -77,6 +77,16 @@ TEST(SdkStandIn, ABadConfigurationNamesTheLayerAndTheJsonPointer) {
        "--ads-config: /max/formats/banner/units/a~1b/display:"},
       {R"({"colour":1})", "--ads-config: /colour: unknown key"},
       {R"({"max":1})", "--ads-config: /max: expected an object"},
+      {R"({"consent":{"update":"later"}})",
+       "--ads-config: /consent/update: expected \"ok\", \"error:TEXT\" or \"hang\""},
+      {R"({"consent":{"status":"Maybe"}})", "--ads-config: /consent/status: expected"},
+      {R"({"consent":{"privacyUrl":"javascript:void-0"}})", "--ads-config: /consent/privacyUrl: expected an http"},
+      {R"({"firebase":{"fetch":"slow"}})", "--ads-config: /firebase/fetch: expected \"ok\", \"fault\" or \"cancel\""},
+      {R"({"firebase":{"dependencyStatus":"Broken"}})", "--ads-config: /firebase/dependencyStatus: expected"},
+      {R"({"firebase":{"remoteConfigUrl":"file:///etc/passwd"}})", "--ads-config: /firebase/remoteConfigUrl:"},
+      {R"({"solarEngine":{"attribution":0}})", "--ads-config: /solarEngine/attribution: expected"},
+      {R"({"connectivity":{"timeoutMs":0}})", "--ads-config: /connectivity/timeoutMs: expected a number from 1"},
+      {R"({"connectivity":{"probe":"x"}})", "--ads-config: /connectivity/probe: unknown key"},
   };
   for (const auto& c : cases) {
     AdSdkConfig config;
@@ -95,6 +105,14 @@ TEST(SdkStandIn, ABadConfigurationNamesTheLayerAndTheJsonPointer) {
       EXPECT_LE(f.latencyMaxUs, 600000) << name;
     }
   EXPECT_EQ(shipped.reachability, NetworkReachability::ReachableViaLocalAreaNetwork);
+  // Shipped: a consent form is available but not required; no remote configuration or probe
+  // address, so a fetch faults and headless runs never probe.
+  EXPECT_TRUE(shipped.consent.formAvailable);
+  EXPECT_EQ(shipped.consent.status, ConsentStatus::NotRequired);
+  EXPECT_FALSE(shipped.consent.formCloseAfterSeconds);
+  EXPECT_EQ(shipped.services.firebase.remoteConfigUrl, "");
+  EXPECT_EQ(shipped.services.connectivity.probeUrl, "");
+  EXPECT_EQ(shipped.services.connectivity.timeoutMs, 4000);
 }
 
 TEST(SdkStandIn, LoadsFollowTheScriptThenRepeatTheLastOrTheRateAndOfflineEveryMaxLoadFails) {

@@ -4,13 +4,10 @@
 // has gone.
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/services/HttpClient.hpp"
+#include "support/LocalWebServer.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,83 +17,24 @@
 #include <string>
 #include <thread>
 
-extern char** environ;
-
 namespace rr::test {
 namespace {
 
 using namespace std::chrono_literals;
 using Ms = std::chrono::milliseconds;
 
-// The server writes "<http port> <silent port> <closed port> <https port>" to the ports file once
-// listening; the https one (a self-signed certificate) is 0 when no certificate could be made.
-constexpr const char* kServer = R"PY(
-import http.server, socket, sys, threading
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def do_GET(self):
-        if self.path == '/moved':
-            self.send_response(301); self.send_header('Location', '/'); self.end_headers()
-        elif self.path == '/broken':
-            self.send_error(500)
-        else:
-            super().do_GET()
-    def log_message(self, *args):
-        pass
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-silent = socket.socket(); silent.bind(('127.0.0.1', 0)); silent.listen(16)
-closed = socket.socket(); closed.bind(('127.0.0.1', 0)); closed_port = closed.getsockname()[1]; closed.close()
-https_port = 0
-try:
-    import ssl, subprocess
-    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', 'key.pem', '-out',
-                    'cert.pem', '-days', '1', '-subj', '/CN=127.0.0.1'], check=True, capture_output=True)
-    secure = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); context.load_cert_chain('cert.pem', 'key.pem')
-    secure.socket = context.wrap_socket(secure.socket, server_side=True)
-    https_port = secure.server_address[1]
-    threading.Thread(target=secure.serve_forever, daemon=True).start()
-except Exception:
-    pass
-with open(sys.argv[1] + '.part', 'w') as f:
-    f.write('%d %d %d %d' % (server.server_address[1], silent.getsockname()[1], closed_port, https_port))
-import os; os.rename(sys.argv[1] + '.part', sys.argv[1])
-server.serve_forever()
-)PY";
-
 class HttpClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    const auto root = dir_->Path() / "site";
-    std::filesystem::create_directories(root);
-    std::ofstream(root / "index.html") << "ok";
-    const std::string portsFile = (dir_->Path() / "ports").string();
-    std::string python = "python3", dashC = "-c", script = kServer, file = portsFile;
-    char* argv[] = {python.data(), dashC.data(), script.data(), file.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-    const int rc = posix_spawnp(&server_, "python3", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(rc, 0) << "python3 could not be started";
-    for (int i = 0; i < 1000 && !std::filesystem::exists(portsFile); ++i) std::this_thread::sleep_for(10ms);
-    std::ifstream in(portsFile);
-    in >> http_ >> silent_ >> closed_ >> https_;
-    ASSERT_GT(http_, 0) << "the test server did not start";
+    LocalWebServer& server = LocalWebServer::Get();
+    ASSERT_TRUE(server.Ok()) << "the test server (python3) did not start";
+    http_ = server.http;
+    silent_ = server.silent;
+    closed_ = server.closed;
+    https_ = server.https;
   }
-  static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    delete dir_;
-  }
-  static std::string Url(int port, const std::string& path) {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-  }
+  static std::string Url(int port, const std::string& path) { return LocalWebServer::Url(port, path); }
 
-  static inline TempDir* dir_ = nullptr;
-  static inline pid_t server_ = 0;
   static inline int http_ = 0, silent_ = 0, closed_ = 0, https_ = 0;
 };
 
