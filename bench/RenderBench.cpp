@@ -7,10 +7,13 @@
 //   Lookups      what finding the main camera and the sky costs on the level (the renderer
 //                and the sound ask for them several times a frame), without the GL.
 // After the runs it prints the frame rates and the ratio RenderScene / BareLoop.
-//   bench_render [--scene NAME] [--level N] [--set-pref KEY=KIND:VALUE] [--click PATH] [benchmark flags]
+//   bench_render [--scene NAME] [--level N] [--quality 0|1|2] [--size WxH] [--set-pref KEY=KIND:VALUE]
+//                [--click PATH] [benchmark flags]
 // By default the level is stunt level 1 in the game scene (as `rigrun --scene game --level 1
 // --set-pref modeSelected=string:stunts`), started from its objectives panel, whose button is
 // clicked after 1 s (--click names another button; a path that is not there clicks nothing).
+// --quality picks the render quality (0 low, 1 medium, 2 high, the default), as the settings do;
+// --size another window size than 1280x720.
 // SDL_VIDEODRIVER is set to offscreen unless given.
 #include "app/App.hpp"
 #include "core/SavedProgress.hpp"
@@ -96,7 +99,7 @@ void FullFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string scene = "game", click = "Canvas/ObjectivesPanel/Window/StartButton";
-  int level = 1;
+  int level = 1, quality = 2, width = 1280, height = 720;
   std::vector<std::string> prefs = {"modeSelected=string:stunts"};
   bool ownPrefs = false;
   std::vector<char*> rest = {argv[0]};
@@ -104,6 +107,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--scene" && i + 1 < argc) scene = argv[++i];
     else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
+    else if (a == "--quality" && i + 1 < argc) quality = std::atoi(argv[++i]);
+    else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) ++i;
     else if (a == "--set-pref" && i + 1 < argc) {
       if (!ownPrefs) prefs.clear(), ownPrefs = true;
       prefs.push_back(argv[++i]);
@@ -131,8 +136,8 @@ int main(int argc, char** argv) {
   }
   if (level > 0) LevelsUiManager::levelNo = level;
   rr::FrontEndOptions fo;
-  fo.window.width = 1280;
-  fo.window.height = 720;
+  fo.window.width = width;
+  fo.window.height = height;
   fo.window.vsync = false;
   std::string why;
   frontEnd = rr::DesktopFrontEnd::Open(*world, fo, why);
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_render: %s\n", why.c_str());
     return 1;
   }
+  frontEnd->Scene().SetQualityLevel(quality);
   if (!world->Scenes().ReadBuild() || !world->Scenes().LoadNow(scene)) {
     std::fprintf(stderr, "bench_render: cannot load the scene %s\n", scene.c_str());
     return 1;
@@ -154,8 +160,8 @@ int main(int argc, char** argv) {
   bool clicked = false;
   if (rr::SceneObject* button = world->Find(click)) clicked = rr::UiEventSystem::Of(*world).ClickObject(*button, why);
   world->Advance(3.0);
-  std::printf("scene %s (level %d%s) at 1280x720 on %s\n", scene.c_str(), level,
-              clicked ? (", clicked " + click).c_str() : "", frontEnd->Window().RendererName().c_str());
+  std::printf("scene %s (level %d%s) at %dx%d, quality %d, on %s\n", scene.c_str(), level,
+              clicked ? (", clicked " + click).c_str() : "", width, height, quality, frontEnd->Window().RendererName().c_str());
 
   benchmark::RegisterBenchmark("BareLoop", BareLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RenderScene", RenderScene)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -240,12 +240,16 @@ TEST_F(FrontEndTest, QualityLowDrawsNoShadowsAndHighAndMediumDo) {
     EXPECT_TRUE(fe->Capture(img, why)) << why;
     return img.rgba;
   };
+  // High draws a near and a far shadow map, medium one, low none.
   const auto high = picture(2);
-  EXPECT_EQ(fe->Scene().ShadowMapSize(), 2048);
+  EXPECT_EQ(fe->Scene().Stats().shadowCascades, 2);
+  EXPECT_GT(fe->Scene().Stats().shadowMapSize, 0);
   const auto low = picture(0);
-  EXPECT_EQ(fe->Scene().ShadowMapSize(), 0);
+  EXPECT_EQ(fe->Scene().Stats().shadowCascades, 0);
+  EXPECT_EQ(fe->Scene().Stats().shadowMapSize, 0);
   const auto medium = picture(1);
-  EXPECT_EQ(fe->Scene().ShadowMapSize(), 1024);
+  EXPECT_EQ(fe->Scene().Stats().shadowCascades, 1);
+  EXPECT_LE(fe->Scene().Stats().shadowMapSize, 1024);
   EXPECT_NE(low, high);
   EXPECT_NE(low, medium);
   EXPECT_EQ(picture(2), high);

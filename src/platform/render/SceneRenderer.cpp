@@ -1,9 +1,11 @@
 #include "platform/render/SceneRenderer.hpp"
 
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/presentation/Atmosphere.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/Light.hpp"
 #include "platform/engine/presentation/Material.hpp"
+#include "platform/engine/presentation/MeshInstances.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/presentation/Model.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
@@ -32,13 +34,16 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowOffset;  // metres along the normal, per map: about a texel
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
-out vec4 vShadow;
+out vec3 vShadow0;
+out vec3 vShadow1;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
@@ -49,7 +54,11 @@ void main() {
   vUv = aUv;
   vColor = iColor;
   vEmission = iEmission;
-  vShadow = uShadowMatrix * w;
+  // The lookup point moves off the surface along its normal, so a surface never shadows itself
+  // (acne, or stripes on faces that the light grazes).
+  vec3 n = normalize(vNormal);
+  vShadow0 = (uShadowMatrix0 * vec4(w.xyz + n * uShadowOffset.x, 1.0)).xyz;
+  vShadow1 = (uShadowMatrix1 * vec4(w.xyz + n * uShadowOffset.y, 1.0)).xyz;
   gl_Position = uViewProj * w;
 }
 )";
@@ -61,7 +70,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
-in vec4 vShadow;
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform sampler2D uAlbedo;
 uniform sampler2D uDetail;
 uniform sampler2DShadow uShadowMap;
@@ -71,7 +81,14 @@ uniform float uDetailScale;
 uniform float uDetailGain;
 uniform float uEdges;
 uniform float uReceiveShadows;
-uniform vec2 uShadowTexel;
+uniform vec2 uShadowTexel;    // one texel of the shadow texture
+uniform int uShadowCascades;  // 0, 1 or 2
+uniform int uShadowTaps;      // 4 or 8
+uniform float uShadowSplit;   // view distance where the far map takes over
+uniform float uShadowReach;   // view distance where shadows have faded out
+uniform vec4 uCascadeRect0;   // where each map lies in the texture: x0, y0, width, height
+uniform vec4 uCascadeRect1;
+uniform vec2 uShadowDepthTexel;  // a texel's width in each map's depth units
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uMoonDir;
@@ -81,26 +98,57 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform float uExposure;
 out vec4 fragColor;
 
-float Shadow(vec3 n) {
-  vec3 p = vShadow.xyz / vShadow.w;
+// Each filtered lookup compares 2 x 2 texels already; the taps spread them over a few texels.
+const vec2 kTaps[8] = vec2[8](vec2(-0.60, -0.45), vec2(0.55, -0.62), vec2(-0.48, 0.60), vec2(0.62, 0.50),
+                              vec2(-1.55, 0.15), vec2(1.50, -0.20), vec2(0.10, 1.55), vec2(-0.20, -1.50));
+
+float ShadowIn(vec3 p, vec4 rect, float depthTexel, float slope) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Slope-scaled bias: surfaces turned away from the sun need more. Each filtered lookup is a
-  // 2 x 2 comparison already; two of them half a texel apart smooth the steps of the edge.
-  float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, uSunDir), 0.0, 1.0));
-  float z = p.z - bias;
-  float s = 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.25) * uShadowTexel, z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(-0.25, 0.5) * uShadowTexel, z)));
+  vec2 uv = rect.xy + p.xy * rect.zw;
+  // The taps reach past the point: on a face turned from the light the map's depth changes
+  // across them, by the slope; the bias follows it.
+  float z = p.z - depthTexel * (0.5 + 1.6 * slope);
+  float s = 0.0;
+  for (int i = 0; i < 4; ++i) s += texture(uShadowMap, vec3(uv + kTaps[i] * uShadowTexel, z));
+  if (uShadowTaps > 4) {
+    for (int i = 4; i < 8; ++i) s += texture(uShadowMap, vec3(uv + kTaps[i] * uShadowTexel, z));
+    s *= 0.125;
+  } else {
+    s *= 0.25;
+  }
   // Fade out towards the map's edge, so the shadows' reach does not show as a line.
   float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
-  return mix(1.0, s, smoothstep(0.0, 0.06, edge));
+  return mix(1.0, s, smoothstep(0.0, 0.04, edge));
+}
+
+float Shadow(float dist, float ndl) {
+  if (dist > uShadowReach) return 1.0;
+  float slope = min(sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.05), 6.0);
+  float s = dist < uShadowSplit || uShadowCascades < 2 ? ShadowIn(vShadow0, uCascadeRect0, uShadowDepthTexel.x, slope)
+                                                       : ShadowIn(vShadow1, uCascadeRect1, uShadowDepthTexel.y, slope);
+  return mix(s, 1.0, smoothstep(uShadowReach * 0.8, uShadowReach, dist));
+}
+
+vec3 ToLinear(vec3 c) { return c * c * (c * 0.2 + 0.8); }
+
+// Straight up to 0.75, then a shoulder that rolls towards 1 instead of clipping; then sRGB.
+vec3 ToScreen(vec3 c) {
+  c *= uExposure;
+  c = min(c, vec3(0.75)) + 0.25 * (1.0 - exp(-max(c - 0.75, 0.0) / 0.25));
+  return pow(c, vec3(1.0 / 2.2));
 }
 
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec4 albedo = uTextured != 0 ? vColor * texture(uAlbedo, vUv) : vColor;
+  vec4 albedo = vColor;
+  if (uTextured != 0) {
+    vec4 t = texture(uAlbedo, vUv);
+    albedo *= vec4(ToLinear(t.rgb), t.a);
+  }
   vec3 an = abs(n);
   vec2 wuv = an.y >= max(an.x, an.z) ? vWorld.xz : (an.x >= an.z ? vWorld.zy : vWorld.xy);
   vec3 detail = texture(uDetail, wuv / uDetailScale).rgb * 2.0;
@@ -115,21 +163,22 @@ void main() {
     albedo.rgb *= 1.0 - uEdges * (1.0 - smoothstep(w * 0.7, w * 2.0, e));
   }
   vec3 color = albedo.rgb;
+  float dist = length(vWorld - uCameraPos);
   if (uUnlit == 0) {
-    float sh = uReceiveShadows > 0.5 ? Shadow(n) : 1.0;
-    vec3 v = normalize(uCameraPos - vWorld);
     float ndl = max(dot(n, uSunDir), 0.0);
+    float sh = uReceiveShadows > 0.5 && uShadowCascades > 0 && ndl > 0.0 ? Shadow(dist, ndl) : 1.0;
+    vec3 v = (uCameraPos - vWorld) / max(dist, 1e-4);
     vec3 h = normalize(uSunDir + v);
     float gloss = vEmission.a;
-    float specular = pow(max(dot(n, h), 0.0), 8.0 + 72.0 * gloss) * gloss;
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 72.0 * gloss) * gloss * ndl;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 light = ambient + uSunColor * (ndl * sh) + uMoonColor * max(dot(n, uMoonDir), 0.0);
-    color = albedo.rgb * light + uSunColor * (specular * sh * 0.45);
+    color = albedo.rgb * light + uSunColor * (specular * sh * 0.35);
   }
   color += vEmission.rgb;
-  float d = length(vWorld - uCameraPos) * uFogDensity;
+  float d = dist * uFogDensity;
   color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
-  fragColor = vec4(color, albedo.a);
+  fragColor = vec4(ToScreen(color), albedo.a);
 }
 )";
 
@@ -167,22 +216,68 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform vec3 uCloudColor;
+uniform float uCloudCover;  // 0 clear to 1 overcast; below 0: no clouds drawn
+uniform float uExposure;
 uniform sampler2D uClouds;
 out vec4 fragColor;
+vec3 ToScreen(vec3 c) {
+  c *= uExposure;
+  c = min(c, vec3(0.75)) + 0.25 * (1.0 - exp(-max(c - 0.75, 0.0) / 0.25));
+  return pow(c, vec3(1.0 / 2.2));
+}
 void main() {
   vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 r = normalize(a.xyz / a.w - uCameraPos);
   float t = r.y;
+  // The gradient runs between the colours as authored (sRGB), the light on top in linear terms.
   vec3 sky = t >= 0.0 ? mix(uHorizon, uZenith, pow(t, 0.6)) : mix(uHorizon, uGround, clamp(-t * 5.0, 0.0, 1.0));
+  sky = sky * sky * (sky * 0.2 + 0.8);
   float sd = max(dot(r, uSunDir), 0.0);
-  sky += uSunColor * (pow(sd, 1200.0) * 2.5 + pow(sd, 14.0) * 0.16);
-  if (t > 0.0) {
+  sky += uSunColor * (pow(sd, 1200.0) * 2.5 + pow(sd, 14.0) * 0.12);
+  if (t > 0.0 && uCloudCover >= 0.0) {
+    // Two layers drifting apart give the clouds some depth; more cover lowers the threshold.
     vec2 cuv = r.xz / (t + 0.15) * 0.22;
-    float c = texture(uClouds, cuv).r;
-    c = smoothstep(0.52, 0.8, c) * smoothstep(0.0, 0.22, t);
-    sky = mix(sky, mix(vec3(1.0), uHorizon, 0.25), c * 0.8);
+    float c = texture(uClouds, cuv).r * 0.7 + texture(uClouds, cuv * 2.3 + vec2(0.31, 0.17)).r * 0.3;
+    float lo = mix(0.66, 0.3, uCloudCover);
+    c = smoothstep(lo, lo + 0.24, c) * smoothstep(0.0, 0.22, t);
+    // Lit from the sun's side, greyer underneath.
+    vec3 cloud = uCloudColor * mix(0.72, 1.0, c) + uSunColor * (pow(sd, 6.0) * 0.25);
+    sky = mix(sky, mix(cloud, uHorizon, 0.2), c * 0.85);
   }
-  fragColor = vec4(sky, 1.0);
+  fragColor = vec4(ToScreen(sky), 1.0);
+}
+)";
+
+const char* kSmoothFragment = R"(#version 330 core
+precision highp float;
+in vec2 vNdc;
+uniform sampler2D uImage;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Edge smoothing of the finished picture: where the brightness steps, blend along the edge.
+void main() {
+  vec2 uv = vNdc * 0.5 + 0.5;
+  vec3 m = texture(uImage, uv).rgb;
+  float lm = Luma(m);
+  float nw = Luma(textureOffset(uImage, uv, ivec2(-1, 1)).rgb);
+  float ne = Luma(textureOffset(uImage, uv, ivec2(1, 1)).rgb);
+  float sw = Luma(textureOffset(uImage, uv, ivec2(-1, -1)).rgb);
+  float se = Luma(textureOffset(uImage, uv, ivec2(1, -1)).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.04, hi * 0.16)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uTexel;
+  vec3 a = 0.5 * (texture(uImage, uv - dir * (1.0 / 6.0)).rgb + texture(uImage, uv + dir * (1.0 / 6.0)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uImage, uv - dir * 0.5).rgb + texture(uImage, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
@@ -235,8 +330,19 @@ void main() {
 )";
 
 Color Mul(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
+// sRGB to linear light, the same curve the shaders use for textures.
+float LinearOf(float c) { return c * c * (c * 0.2f + 0.8f); }
+Color Linear(Color c) { return {LinearOf(c.r), LinearOf(c.g), LinearOf(c.b), c.a}; }
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+// The largest stretch of a pose's axes (its bounding sphere grows by it).
+float MaxScale(const Mat4& m) {
+  float s = 0;
+  for (int c = 0; c < 3; ++c)
+    s = std::max(s, m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]);
+  return std::sqrt(s);
 }
 
 bool NameIs(const std::string& shader, const char* word) {
@@ -249,38 +355,63 @@ bool NameIs(const std::string& shader, const char* word) {
 
 namespace {
 
-void AllocateShadowMap(unsigned texture, int size) {
+void AllocateShadowMap(unsigned texture, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace
 
+RenderQuality RenderQuality::ForLevel(int level) {
+  RenderQuality q;
+  if (level <= 0) {
+    q.drawDistanceScale = 0.6f;
+    return q;
+  }
+  q.antiAlias = true;
+  q.clouds = true;
+  if (level == 1) {
+    q.shadowCascades = 1, q.shadowMapMax = 1024, q.shadowTexel = 0.05f, q.shadowDistance = 55, q.shadowTaps = 4;
+    q.drawDistanceScale = 0.8f;
+  } else {
+    q.shadowCascades = 2, q.shadowMapMax = 1024, q.shadowTexel = 0.03f, q.shadowDistance = 130, q.shadowTaps = 8;
+  }
+  return q;
+}
+
 void SceneRenderer::SetQualityLevel(int level) {
-  qualityShadows_ = level > 0;
-  const int size = level <= 1 ? 1024 : 2048;
-  if (size == shadowSize_) return;
-  shadowSize_ = size;
-  if (shadowTex_) AllocateShadowMap(shadowTex_, shadowSize_);
+  qualityLevel_ = std::max(0, std::min(level, 2));
+  quality_ = RenderQuality::ForLevel(qualityLevel_);
+  const int w = quality_.shadowMapMax * std::max(1, quality_.shadowCascades), h = std::max(quality_.shadowMapMax, 1);
+  if (shadowTex_ && quality_.shadowCascades > 0 && (w != shadowTexW_ || h != shadowTexH_)) {
+    AllocateShadowMap(shadowTex_, w, h);
+    shadowTexW_ = w, shadowTexH_ = h;
+  }
 }
 
 SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
 }
 
 bool SceneRenderer::Init(TextureCache& textures, std::string& why) {
   textures_ = &textures;
   if (!lit_.Build("lit", kLitVertex, kLitFragment, why) || !depth_.Build("depth", kDepthVertex, kDepthFragment, why) ||
       !sky_.Build("sky", kSkyVertex, kSkyFragment, why) ||
-      !particles_.Build("particles", kParticleVertex, kParticleFragment, why))
+      !particles_.Build("particles", kParticleVertex, kParticleFragment, why) ||
+      !smooth_.Build("smooth", kSkyVertex, kSmoothFragment, why))
     return false;
   meshes_.Init();
   glGenVertexArrays(1, &emptyVao_);
 
   glGenTextures(1, &shadowTex_);
-  AllocateShadowMap(shadowTex_, shadowSize_);
+  shadowTexW_ = std::max(quality_.shadowMapMax, 1) * std::max(1, quality_.shadowCascades);
+  shadowTexH_ = std::max(quality_.shadowMapMax, 1);
+  AllocateShadowMap(shadowTex_, shadowTexW_, shadowTexH_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -304,12 +435,18 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& why) {
   sky_.Set("uClouds", 0);
   particles_.Use();
   particles_.Set("uTex", 0);
+  smooth_.Use();
+  smooth_.Set("uImage", 0);
   return true;
 }
 
 SkyColors SceneRenderer::SkyOf(World& world) {
   (void)world;
   SkyColors s;
+  if (const Atmosphere* a = Atmosphere::Active()) {
+    s.zenith = a->skyColor, s.horizon = a->horizonColor, s.ground = a->groundColor;
+    return s;
+  }
   Camera* cam = Camera::Main();
   Color base = cam ? cam->background : Color{0.45f, 0.62f, 0.85f, 1};
   s.zenith = base;
@@ -343,8 +480,8 @@ SceneRenderer::ShaderKind SceneRenderer::KindOf(const Material* m) {
   return n.kind;
 }
 
-void SceneRenderer::AddItem(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& owner,
-                            const MeshRenderer& r, const Material* m, const Mat4& model, Vec3 eye) {
+SceneRenderer::Item SceneRenderer::Describe(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& owner,
+                                            const Material* m, const Mat4& model, bool cast, bool receive) {
   const unsigned white = textures_->Get(BuiltinTexture::White);
   Item it{};
   Color c = m ? m->GetColor("_Color") : Color{0.8f, 0.8f, 0.8f, 1};
@@ -363,22 +500,39 @@ void SceneRenderer::AddItem(MeshShape shape, const Mesh* mesh, const std::shared
   else if (kind == ShaderKind::Transparent || c.a < 0.99f) look = Look::Transparent;
   else if (kind == ShaderKind::Ground) look = Look::Ground;
   else if (!mesh && shape == MeshShape::Ramp) look = Look::Ramp;
+  const Vec3 lo = mesh ? mesh->boundsMin : Mesh::Of(shape).boundsMin;
+  const Vec3 hi = mesh ? mesh->boundsMax : Mesh::Of(shape).boundsMax;
   if (!mesh && look == Look::Lit && !tex && (shape == MeshShape::Box || shape == MeshShape::Plane)) {
-    Vec3 lo, hi;
-    r.WorldBounds(lo, hi);
-    if (hi.x - lo.x > 40 && hi.z - lo.z > 40 && hi.y - lo.y < 0.2f * std::min(hi.x - lo.x, hi.z - lo.z))
+    Vec3 wlo{}, whi{};
+    for (int i = 0; i < 8; ++i) {
+      Vec3 w = model.TransformPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+      if (i == 0) wlo = whi = w;
+      wlo = {std::min(wlo.x, w.x), std::min(wlo.y, w.y), std::min(wlo.z, w.z)};
+      whi = {std::max(whi.x, w.x), std::max(whi.y, w.y), std::max(whi.z, w.z)};
+    }
+    if (whi.x - wlo.x > 40 && whi.z - wlo.z > 40 && whi.y - wlo.y < 0.2f * std::min(whi.x - wlo.x, whi.z - wlo.z))
       look = Look::Ground;
   }
   if (look == Look::Ground) gloss = m && m->HasProperty("_Glossiness") ? gloss : 0.04f;
-  it.key = {shape, look, tex ? textures_->Get(tex.Shared()) : white, r.receiveShadows, mesh};
+  it.key = {shape, look, tex ? textures_->Get(tex.Shared()) : white, receive, mesh};
   it.model = owner;
+  c = Linear(c), e = Linear(e);
   std::memcpy(it.instance.model, model.m, sizeof model.m);
   it.instance.color[0] = c.r, it.instance.color[1] = c.g, it.instance.color[2] = c.b, it.instance.color[3] = c.a;
   it.instance.emission[0] = e.r, it.instance.emission[1] = e.g, it.instance.emission[2] = e.b,
   it.instance.emission[3] = gloss;
   // The ground only receives: drawing it into the shadow map would cost a whole map of fill.
-  it.castShadows = r.castShadows && look != Look::Transparent && look != Look::Ground;
+  it.castShadows = cast && look != Look::Transparent && look != Look::Ground;
+  it.centre = model.TransformPoint((lo + hi) * 0.5f);
+  it.radius = Length(hi - lo) * 0.5f * MaxScale(model);
+  return it;
+}
+
+void SceneRenderer::AddItem(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& owner,
+                            const MeshRenderer& r, const Material* m, const Mat4& model, Vec3 eye) {
+  Item it = Describe(shape, mesh, owner, m, model, r.castShadows, r.receiveShadows);
   it.distance = Distance(Vec3{model.m[12], model.m[13], model.m[14]}, eye);
+  it.visible = frustum_.Sees(it.centre, it.radius);
   items_.push_back(std::move(it));
 }
 
@@ -399,9 +553,96 @@ void SceneRenderer::Collect(World& world, Vec3 eye) {
     if (r->shape == MeshShape::None) continue;
     AddItem(r->shape, nullptr, nullptr, *r, r->ShownMaterial(), pose, eye);
   }
+  // Blended copies are few: they go with the other blended things, sorted far to near.
+  for (MeshInstances* set : MeshInstances::AllEnabled()) {
+    if (!set->IsActiveAndEnabled() || set->placements.empty()) continue;
+    const float reach = set->drawDistance > 0 ? set->drawDistance * quality_.drawDistanceScale : 0;
+    ForEachPart(*set, [&](MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& model,
+                          const Material* m, const Mat4& part) {
+      Item t = Describe(shape, mesh, model, m, part, false, set->receiveShadows);
+      if (t.key.look != Look::Transparent) return;
+      for (size_t i = 0; i < set->placements.size(); ++i) {
+        const MeshInstances::WorldPose& w = set->WorldPoses()[i];
+        const float d = Distance(w.centre, eye);
+        if (reach > 0 && d - w.radius > reach) continue;
+        Item it = Describe(shape, mesh, model, m, w.model * part, false, set->receiveShadows);
+        Tint(it.instance, set->placements[i].tint);
+        it.distance = d;
+        it.visible = frustum_.Sees(it.centre, it.radius);
+        items_.push_back(std::move(it));
+      }
+    });
+  }
 }
 
-void SceneRenderer::BuildBatches() {
+template <class F>
+void SceneRenderer::ForEachPart(MeshInstances& set, F&& f) {
+  if (const std::shared_ptr<Model>& model = set.model.Shared()) {
+    for (const ModelPart& p : model->parts) {
+      const Material* m = set.SlotMaterial(p.materialName);
+      if (!m) m = model->MaterialOf(p);
+      f(MeshShape::None, p.mesh, std::shared_ptr<const Model>(model), m, model->nodes[size_t(p.node)].model);
+    }
+  } else if (set.shape != MeshShape::None) {
+    f(set.shape, nullptr, std::shared_ptr<const Model>(), set.material.Get(), Mat4::Identity());
+  }
+}
+
+void SceneRenderer::Tint(MeshInstance& in, Color tint) {
+  const Color t = Linear(tint);
+  in.color[0] *= t.r, in.color[1] *= t.g, in.color[2] *= t.b, in.color[3] *= t.a;
+}
+
+void SceneRenderer::AddInstanceSets(Vec3 eye, bool shadowsOn) {
+  std::vector<Batch> opaque;
+  for (MeshInstances* set : MeshInstances::AllEnabled()) {
+    if (!set->IsActiveAndEnabled() || set->placements.empty()) continue;
+    const std::vector<MeshInstances::WorldPose>& poses = set->WorldPoses();
+    const float reach = set->drawDistance > 0 ? set->drawDistance * quality_.drawDistanceScale : 0;
+    // Which placements show and which cast, decided once for all the parts.
+    shown_.clear();
+    casting_.clear();
+    for (size_t i = 0; i < poses.size(); ++i) {
+      const MeshInstances::WorldPose& w = poses[i];
+      if (reach > 0 && Distance(w.centre, eye) - w.radius > reach) {
+        ++stats_.culled;
+        continue;
+      }
+      if (frustum_.Sees(w.centre, w.radius)) shown_.push_back(i);
+      else ++stats_.culled;
+      if (shadowsOn && set->castShadows && fit_.Holds(w.centre, w.radius)) casting_.push_back(i);
+    }
+    ForEachPart(*set, [&](MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& model,
+                          const Material* m, const Mat4& part) {
+      const Item t = Describe(shape, mesh, model, m, part, set->castShadows, set->receiveShadows);
+      if (t.key.look == Look::Transparent) return;
+      auto place = [&](std::vector<MeshInstance>& out, size_t i) {
+        MeshInstance in = t.instance;
+        const Mat4 pose = poses[i].model * part;
+        std::memcpy(in.model, pose.m, sizeof pose.m);
+        Tint(in, set->placements[i].tint);
+        out.push_back(in);
+      };
+      if (!shown_.empty()) {
+        Batch b{t.key, instances_.size(), shown_.size(), model};
+        for (size_t i : shown_) place(instances_, i);
+        opaque.push_back(b);
+      }
+      if (t.castShadows && !casting_.empty()) {
+        Batch b{{shape, Look::Lit, 0, true, mesh}, shadowInstances_.size(), casting_.size(), model};
+        for (size_t i : casting_) place(shadowInstances_, i);
+        shadowBatches_.push_back(b);
+      }
+    });
+  }
+  batches_.insert(batches_.begin() + std::ptrdiff_t(firstTransparent_), opaque.begin(), opaque.end());
+  firstTransparent_ += opaque.size();
+  stats_.batches = int(batches_.size());
+  stats_.instances = int(instances_.size());
+  stats_.shadowCasters = int(shadowInstances_.size());
+}
+
+void SceneRenderer::BuildBatches(bool shadowsOn) {
   // Opaque items by key; transparent ones far to near, each run of one key a batch.
   auto split = std::stable_partition(items_.begin(), items_.end(),
                                      [](const Item& i) { return i.key.look != Look::Transparent; });
@@ -413,64 +654,153 @@ void SceneRenderer::BuildBatches() {
   shadowBatches_.clear();
   firstTransparent_ = 0;
   bool seenTransparent = false;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const Item& it = items_[i];
+  const Item* last = nullptr;
+  for (const Item& it : items_) {
+    if (!it.visible) {
+      ++stats_.culled;
+      continue;
+    }
     if (it.key.look == Look::Transparent && !seenTransparent) {
       seenTransparent = true;
       firstTransparent_ = batches_.size();
+      last = nullptr;
     }
-    bool same = !batches_.empty() && i > 0 && !(items_[i - 1].key < it.key) && !(it.key < items_[i - 1].key);
+    bool same = last && !(last->key < it.key) && !(it.key < last->key);
     if (!same) batches_.push_back({it.key, instances_.size(), 0, it.model});
     instances_.push_back(it.instance);
     ++batches_.back().count;
+    last = &it;
   }
   if (!seenTransparent) firstTransparent_ = batches_.size();
-  // Shadow casters by shape only, then by model mesh.
+  if (!shadowsOn) return;
+  // Shadow casters within the maps, by shape only, then by model mesh.
   for (int s = 1; s < 6; ++s) {
     size_t first = shadowInstances_.size();
     for (const Item& it : items_)
-      if (it.castShadows && !it.key.mesh && int(it.key.shape) == s) shadowInstances_.push_back(it.instance);
+      if (it.castShadows && !it.key.mesh && int(it.key.shape) == s && fit_.Holds(it.centre, it.radius))
+        shadowInstances_.push_back(it.instance);
     if (shadowInstances_.size() > first)
       shadowBatches_.push_back({{MeshShape(s), Look::Lit, 0, true}, first, shadowInstances_.size() - first});
   }
   std::map<const Mesh*, std::vector<const Item*>> byMesh;
   for (const Item& it : items_)
-    if (it.castShadows && it.key.mesh) byMesh[it.key.mesh].push_back(&it);
+    if (it.castShadows && it.key.mesh && fit_.Holds(it.centre, it.radius)) byMesh[it.key.mesh].push_back(&it);
   for (const auto& [mesh, list] : byMesh) {
     size_t first = shadowInstances_.size();
     for (const Item* it : list) shadowInstances_.push_back(it->instance);
     shadowBatches_.push_back(
         {{MeshShape::None, Look::Lit, 0, true, mesh}, first, shadowInstances_.size() - first, list.front()->model});
   }
-  stats_.batches = int(batches_.size());
-  stats_.instances = int(instances_.size());
 }
 
-Mat4 SceneRenderer::FitShadow(Vec3 sunDir, Vec3 focus) const {
-  Quat rot = Quat::LookRotation(-sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
-  // Snap the focus to whole shadow texels across the light, so the shadows do not crawl.
-  Vec3 right = rot * Vec3{1, 0, 0}, up = rot * Vec3{0, 1, 0};
-  float texel = 2 * shadowRadius_ / float(shadowSize_);
-  float fr = std::round(Dot(focus, right) / texel) * texel, fu = std::round(Dot(focus, up) / texel) * texel;
-  Vec3 snapped = right * fr + up * fu + sunDir * Dot(focus, sunDir);
-  Vec3 eye = snapped + sunDir * 150.0f;
-  return Mat4::Orthographic(-shadowRadius_, shadowRadius_, -shadowRadius_, shadowRadius_, 1, 320) *
-         Mat4::View(eye, rot);
+void SceneRenderer::Frustum::From(const Mat4& vp) {
+  const float* m = vp.m;
+  auto row = [&](int r, int k) { return m[k * 4 + r]; };
+  for (int i = 0; i < 6; ++i) {
+    const int r = i / 2;
+    const float sign = (i % 2) ? -1.0f : 1.0f;
+    float len = 0;
+    for (int k = 0; k < 4; ++k) p[i][k] = row(3, k) + sign * row(r, k);
+    len = std::sqrt(p[i][0] * p[i][0] + p[i][1] * p[i][1] + p[i][2] * p[i][2]);
+    if (len > 0)
+      for (int k = 0; k < 4; ++k) p[i][k] /= len;
+  }
 }
 
-void SceneRenderer::ShadowPass(const Mat4& lightViewProj) {
+bool SceneRenderer::Frustum::Sees(Vec3 c, float r) const {
+  for (const auto& q : p)
+    if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+  return true;
+}
+
+bool SceneRenderer::ShadowFit::Holds(Vec3 c, float r) const {
+  const float x = Dot(c, right), y = Dot(c, up);
+  for (int i = 0; i < cascades; ++i)
+    if (x + r >= x0[i] && x - r <= x0[i] + side[i] && y + r >= y0[i] && y - r <= y0[i] + side[i]) return true;
+  return false;
+}
+
+bool SceneRenderer::FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float fovY, float aspect, float nearZ,
+                               int height) {
+  ShadowFit& f = fit_;
+  f.dir = sunDir;
+  f.rot = Quat::LookRotation(-sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+  f.right = f.rot * Vec3{1, 0, 0}, f.up = f.rot * Vec3{0, 1, 0};
+  f.cascades = quality_.shadowCascades;
+  // Where the casters are, across the light: no map needs to reach past them.
+  float cx0 = 1e30f, cx1 = -1e30f, cy0 = 1e30f, cy1 = -1e30f, cz1 = -1e30f;
+  auto caster = [&](Vec3 c, float r) {
+    const float x = Dot(c, f.right), y = Dot(c, f.up), z = Dot(c, sunDir);
+    cx0 = std::min(cx0, x - r), cx1 = std::max(cx1, x + r), cy0 = std::min(cy0, y - r), cy1 = std::max(cy1, y + r);
+    cz1 = std::max(cz1, z + r);
+  };
+  for (const Item& it : items_)
+    if (it.castShadows) caster(it.centre, it.radius);
+  for (MeshInstances* set : MeshInstances::AllEnabled())
+    if (set->IsActiveAndEnabled() && set->castShadows)
+      for (const MeshInstances::WorldPose& w : set->WorldPoses()) caster(w.centre, w.radius);
+  if (cx0 > cx1) return false;
+  const Vec3 fwd = camRot * Vec3{0, 0, 1}, cu = camRot * Vec3{0, 1, 0}, cr = camRot * Vec3{1, 0, 0};
+  const float tanV = std::tan(fovY * 0.5f * 3.14159265f / 180.0f), tanH = tanV * aspect;
+  const float reach = quality_.shadowDistance;
+  f.split = f.cascades > 1 ? std::min(reach * 0.22f, 28.0f) : reach;
+  // Each map no finer than a screen pixel there, nor than the quality asks: a small window or a
+  // small course needs a small map.
+  int size = 256;
+  for (int c = 0; c < f.cascades; ++c) {
+    const float d0 = c == 0 ? nearZ : f.split, d1 = c == f.cascades - 1 ? reach : f.split;
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f, z0 = 1e30f;
+    for (int k = 0; k < 8; ++k) {
+      const float d = (k & 4) ? d1 : d0;
+      const Vec3 p = eye + fwd * d + cr * (((k & 1) ? 1.0f : -1.0f) * d * tanH) + cu * (((k & 2) ? 1.0f : -1.0f) * d * tanV);
+      const float x = Dot(p, f.right), y = Dot(p, f.up), z = Dot(p, sunDir);
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y), z0 = std::min(z0, z);
+    }
+    x0 = std::max(x0, cx0), x1 = std::min(x1, cx1), y0 = std::max(y0, cy0), y1 = std::min(y1, cy1);
+    if (x0 >= x1 || y0 >= y1) x1 = x0 + 1, y1 = y0 + 1;
+    // Whole steps of 4 m, so the map's scale changes seldom as the camera turns.
+    float side = std::ceil(std::max(x1 - x0, y1 - y0) / 4.0f) * 4.0f;
+    const float pixel = 2 * d1 * tanV / float(std::max(height, 1)) * (c == 0 ? 0.5f : 1.0f);
+    const float texel = std::max(quality_.shadowTexel * (c == 0 ? 1.0f : 3.0f), pixel);
+    int want = 256;
+    while (want < quality_.shadowMapMax && float(want) * texel < side) want *= 2;
+    size = std::max(size, want);
+    f.side[c] = side, f.x0[c] = x0, f.y0[c] = y0;
+    f.zNear[c] = z0 - 1, f.zFar[c] = std::max(cz1, z0) + 1;
+  }
+  f.size = size;
+  for (int c = 0; c < f.cascades; ++c) {
+    // Snapped to whole texels across the light, so the shadows do not crawl as the camera moves.
+    const float texel = f.side[c] / float(size);
+    f.x0[c] = std::floor(f.x0[c] / texel) * texel, f.y0[c] = std::floor(f.y0[c] / texel) * texel;
+    const Vec3 centre = f.right * (f.x0[c] + f.side[c] * 0.5f) + f.up * (f.y0[c] + f.side[c] * 0.5f);
+    // The light's eye sits beyond the highest caster, looking down the light.
+    const Vec3 from = centre + sunDir * f.zFar[c];
+    const float h = f.side[c] * 0.5f;
+    f.viewProj[c] = Mat4::Orthographic(-h, h, -h, h, 0, f.zFar[c] - f.zNear[c] + 1) * Mat4::View(from, f.rot);
+  }
+  return true;
+}
+
+void SceneRenderer::ShadowPass() {
   meshes_.UploadInstances(shadowInstances_.data(), shadowInstances_.size());
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(1.1f, 2.0f);
+  glEnable(GL_SCISSOR_TEST);
   depth_.Use();
-  depth_.SetMatrix("uViewProj", lightViewProj.m);
-  for (const Batch& b : shadowBatches_) DrawBatch(b);
+  for (int c = 0; c < fit_.cascades; ++c) {
+    // Only the part of the texture this frame's map uses is cleared and drawn.
+    glViewport(c * fit_.size, 0, fit_.size, fit_.size);
+    glScissor(c * fit_.size, 0, fit_.size, fit_.size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    depth_.SetMatrix("uViewProj", fit_.viewProj[c].m);
+    for (const Batch& b : shadowBatches_) DrawBatch(b);
+  }
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -633,6 +963,48 @@ void SceneRenderer::DrawParticles(World& world, const Mat4& viewProj, Vec3 right
   glDisable(GL_BLEND);
 }
 
+bool SceneRenderer::EnsureSceneTarget(int w, int h) {
+  if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  sceneW_ = ok ? w : 0, sceneH_ = ok ? h : 0;
+  return ok;
+}
+
+void SceneRenderer::AntiAlias(unsigned target, int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  smooth_.Use();
+  smooth_.Set("uTexel", 1.0f / float(width), 1.0f / float(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  // What follows (the UI) must not test against a depth buffer the scene never wrote.
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void SceneRenderer::Draw(World& world, int width, int height, const std::function<void(const Mat4&)>& worldCanvases) {
   stats_ = {};
   GLint target = 0;
@@ -649,9 +1021,10 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   Vec3 eye = ct.Position();
   Quat rot = ct.Rotation();
   float aspect = float(width) / float(height);
-  Mat4 proj = Mat4::Perspective(std::clamp(cam->fieldOfView, 1.0f, 179.0f), aspect, std::max(cam->nearClip, 0.01f),
-                                std::max(cam->farClip, cam->nearClip + 1.0f));
+  const float fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f), nearZ = std::max(cam->nearClip, 0.01f);
+  Mat4 proj = Mat4::Perspective(fov, aspect, nearZ, std::max(cam->farClip, cam->nearClip + 1.0f));
   Mat4 viewProj = proj * Mat4::View(eye, rot);
+  frustum_.From(viewProj);
 
   // Lights: the first directional one is the sun, the second the moon.
   Vec3 sunDir = Normalize(Vec3{0.45f, 0.75f, -0.5f}), moonDir{0, 1, 0};
@@ -669,50 +1042,83 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   Color ambient{0.4f, 0.4f, 0.45f, 1};
   Color fogColor = sky.horizon;
   float fogDensity = 0.0032f;
-  float sunScale = 1;
-  if (SkySettings* s = SkySettings::Active()) {
-    ambient = s->ambient;
-    if (s->fog) fogColor = s->fogColor, fogDensity = std::max(0.0f, s->fogDensity);
-    // A sky material can bring its own ambient light and dim the sun (a night or a rain sky).
-    if (const Material* m = s->skyMaterial.Get()) {
-      if (m->HasProperty("_AmbientColor")) {
-        ambient = m->GetColor("_AmbientColor");
-        fogColor = Mix(fogColor, ambient, 0.7f);
-      }
-      sunScale = std::max(0.0f, m->GetFloat("_SunScale", 1));
-    }
-  }
-  if (directional > 0) {
-    // The sun's height sets the day: below the horizon it lights nothing, and the sky, the
-    // ambient light and the fog dim with it, warmer while it is low.
-    const float day = std::clamp((sunDir.y + 0.1f) / 0.35f, 0.0f, 1.0f);
-    const float low = std::clamp(1 - std::fabs(sunDir.y) / 0.3f, 0.0f, 1.0f) * day;
-    const float dim = 0.07f + 0.93f * day;
-    const Color warm{1.0f, 0.58f, 0.32f, 1};
-    sunColor = Mul(Mix(sunColor, warm, low * 0.6f), std::clamp(sunDir.y / 0.08f, 0.0f, 1.0f) * sunScale);
-    moonColor = Mul(moonColor, std::clamp(moonDir.y / 0.08f, 0.0f, 1.0f));
-    sky.zenith = Mul(sky.zenith, dim);
-    sky.horizon = Mul(Mix(sky.horizon, warm, low * 0.5f), dim);
-    sky.ground = Mul(sky.ground, dim);
-    ambient = Mul(ambient, 0.12f + 0.88f * day);
-    fogColor = Mul(Mix(fogColor, warm, low * 0.3f), dim);
+  float sunScale = 1, exposure = 1;
+  float cloudCover = 0.4f;
+  Color cloudColor = Color::White();
+  Color skyAmbient{}, groundAmbient{};
+  const Atmosphere* air = Atmosphere::Active();
+  if (air) {
+    // The level's own air: everything from the data, the scene's lights aside.
+    sunDir = air->TowardsSun();
+    sunColor = Mul(air->sunColor, std::max(0.0f, air->sunIntensity));
+    sunShadows = air->sunShadows;
+    moonColor = {0, 0, 0, 1};
+    fogColor = air->fogColor;
+    fogDensity = std::max(0.0f, air->fogDensity);
+    cloudCover = std::clamp(air->cloudCover, 0.0f, 1.0f);
+    cloudColor = air->cloudColor;
+    exposure = std::max(0.0f, air->exposure);
+    skyAmbient = air->ambientSky, groundAmbient = air->ambientGround;
   } else {
-    sunColor = Mul(sunColor, sunScale);
+    if (SkySettings* s = SkySettings::Active()) {
+      ambient = s->ambient;
+      if (s->fog) fogColor = s->fogColor, fogDensity = std::max(0.0f, s->fogDensity);
+      // A sky material can bring its own ambient light and dim the sun (a night or a rain sky).
+      if (const Material* m = s->skyMaterial.Get()) {
+        if (m->HasProperty("_AmbientColor")) {
+          ambient = m->GetColor("_AmbientColor");
+          fogColor = Mix(fogColor, ambient, 0.7f);
+        }
+        sunScale = std::max(0.0f, m->GetFloat("_SunScale", 1));
+        if (m->HasProperty("_CloudCover")) cloudCover = std::clamp(m->GetFloat("_CloudCover"), 0.0f, 1.0f);
+      }
+    }
+    if (directional > 0) {
+      // The sun's height sets the day: below the horizon it lights nothing, and the sky, the
+      // ambient light and the fog dim with it, warmer while it is low.
+      const float day = std::clamp((sunDir.y + 0.1f) / 0.35f, 0.0f, 1.0f);
+      const float low = std::clamp(1 - std::fabs(sunDir.y) / 0.3f, 0.0f, 1.0f) * day;
+      const float dim = 0.07f + 0.93f * day;
+      const Color warm{1.0f, 0.58f, 0.32f, 1};
+      sunColor = Mul(Mix(sunColor, warm, low * 0.6f), std::clamp(sunDir.y / 0.08f, 0.0f, 1.0f) * sunScale);
+      moonColor = Mul(moonColor, std::clamp(moonDir.y / 0.08f, 0.0f, 1.0f));
+      sky.zenith = Mul(sky.zenith, dim);
+      sky.horizon = Mul(Mix(sky.horizon, warm, low * 0.5f), dim);
+      sky.ground = Mul(sky.ground, dim);
+      ambient = Mul(ambient, 0.12f + 0.88f * day);
+      fogColor = Mul(Mix(fogColor, warm, low * 0.3f), dim);
+      cloudColor = Mul(cloudColor, dim);
+    } else {
+      sunColor = Mul(sunColor, sunScale);
+    }
+    // The hemisphere: the sky's blue from above, the ground's bounce from below.
+    skyAmbient = Mix(Mul(ambient, 1.2f), sky.zenith, 0.3f);
+    groundAmbient = Mix(Mul(ambient, 0.75f), sky.ground, 0.25f);
   }
-  Color skyAmbient = Mix(Mul(ambient, 1.1f), Mul(sky.zenith, 0.95f), 0.3f);
-  Color groundAmbient = Mul(ambient, 0.6f);
+  // From here on light is in linear terms; colours were authored as seen (sRGB).
+  const Color sunLin = Mul(Linear(Color{std::min(sunColor.r, 1.0f), std::min(sunColor.g, 1.0f),
+                                        std::min(sunColor.b, 1.0f), 1}),
+                           std::max({sunColor.r, sunColor.g, sunColor.b, 1.0f}) * 1.45f);
+  const Color moonLin = Linear(moonColor);
+  // Authored for a picture lit without the sRGB curve: in linear terms the sun needs a little
+  // more strength and the ambient light a little less for the same contrast.
+  const Color skyAmbLin = Mul(Linear(skyAmbient), 0.7f), groundAmbLin = Mul(Linear(groundAmbient), 0.7f);
+  const Color fogLin = Linear(fogColor);
 
   meshes_.Sweep();
   Collect(world, eye);
-  BuildBatches();
-
-  Mat4 lightViewProj;
-  bool shadowOn = shadows && qualityShadows_ && sunShadows && sunDir.y > 0.05f && !shadowBatches_.empty();
-  if (shadowOn) {
-    lightViewProj = FitShadow(sunDir, eye + ct.Forward() * (shadowRadius_ * 0.55f));
-    ShadowPass(lightViewProj);
+  const bool wantShadows = shadows && quality_.shadowCascades > 0 && sunShadows && sunDir.y > 0.05f;
+  const bool shadowOn = wantShadows && FitShadows(sunDir, eye, rot, fov, aspect, nearZ, height);
+  BuildBatches(shadowOn);
+  AddInstanceSets(eye, shadowOn);
+  if (shadowOn && !shadowBatches_.empty()) {
+    ShadowPass();
+    stats_.shadowMapSize = fit_.size;
+    stats_.shadowCascades = fit_.cascades;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+  const bool shadowsDrawn = shadowOn && !shadowBatches_.empty();
+  const bool smooth = quality_.antiAlias && EnsureSceneTarget(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, smooth ? sceneFbo_ : GLuint(target));
   glViewport(0, 0, width, height);
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
   glClearDepth(1.0);
@@ -723,31 +1129,55 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   glFrontFace(GL_CW);  // the view's Z flip turns outward faces clockwise on screen
   glCullFace(GL_BACK);
 
-  // Shadow-space coordinates in 0..1 for the lookup.
-  Mat4 bias = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scaling({0.5f, 0.5f, 0.5f});
-  Mat4 shadowMatrix = bias * lightViewProj;
   meshes_.UploadInstances(instances_.data(), instances_.size());
   lit_.Use();
   lit_.SetMatrix("uViewProj", viewProj.m);
-  lit_.SetMatrix("uShadowMatrix", shadowMatrix.m);
-  lit_.Set("uShadowTexel", 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
+  // Shadow-space coordinates in 0..1 for the lookup; each map's place in the texture apart.
+  const Mat4 bias = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scaling({0.5f, 0.5f, 0.5f});
+  const float texW = float(std::max(shadowTexW_, 1)), texH = float(std::max(shadowTexH_, 1));
+  for (int c = 0; c < 2; ++c) {
+    const int k = std::min(c, std::max(fit_.cascades - 1, 0));
+    const Mat4 m = bias * fit_.viewProj[k];
+    lit_.SetMatrix(c == 0 ? "uShadowMatrix0" : "uShadowMatrix1", m.m);
+    lit_.Set(c == 0 ? "uCascadeRect0" : "uCascadeRect1", float(k * fit_.size) / texW, 0.0f, float(fit_.size) / texW,
+             float(fit_.size) / texH);
+  }
+  const float off0 = shadowsDrawn ? 1.0f * fit_.side[0] / float(fit_.size) : 0;
+  const float off1 = shadowsDrawn && fit_.cascades > 1 ? 1.0f * fit_.side[1] / float(fit_.size) : off0;
+  lit_.Set("uShadowOffset", off0, off1);
+  auto depthTexel = [&](int c) {
+    c = std::min(c, std::max(fit_.cascades - 1, 0));
+    return shadowsDrawn ? fit_.side[c] / float(fit_.size) / (fit_.zFar[c] - fit_.zNear[c] + 1) : 0.0f;
+  };
+  lit_.Set("uShadowDepthTexel", depthTexel(0), depthTexel(1));
+  lit_.Set("uShadowTexel", 1.0f / texW, 1.0f / texH);
+  lit_.Set("uShadowCascades", shadowsDrawn ? fit_.cascades : 0);
+  lit_.Set("uShadowTaps", quality_.shadowTaps);
+  lit_.Set("uShadowSplit", fit_.split);
+  lit_.Set("uShadowReach", quality_.shadowDistance);
   lit_.Set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
-  lit_.Set("uSunColor", sunColor.r, sunColor.g, sunColor.b);
+  lit_.Set("uSunColor", sunLin.r, sunLin.g, sunLin.b);
   lit_.Set("uMoonDir", moonDir.x, moonDir.y, moonDir.z);
-  lit_.Set("uMoonColor", moonColor.r, moonColor.g, moonColor.b);
-  lit_.Set("uSkyAmbient", skyAmbient.r, skyAmbient.g, skyAmbient.b);
-  lit_.Set("uGroundAmbient", groundAmbient.r, groundAmbient.g, groundAmbient.b);
+  lit_.Set("uMoonColor", moonLin.r, moonLin.g, moonLin.b);
+  lit_.Set("uSkyAmbient", skyAmbLin.r, skyAmbLin.g, skyAmbLin.b);
+  lit_.Set("uGroundAmbient", groundAmbLin.r, groundAmbLin.g, groundAmbLin.b);
   lit_.Set("uCameraPos", eye.x, eye.y, eye.z);
-  lit_.Set("uFogColor", fogColor.r, fogColor.g, fogColor.b);
+  lit_.Set("uFogColor", fogLin.r, fogLin.g, fogLin.b);
   lit_.Set("uFogDensity", fogDensity);
+  lit_.Set("uExposure", exposure);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  if (!shadowOn) {
+  if (!shadowsDrawn) {
     // Nothing was drawn into the map this frame: receive no shadows.
     for (Batch& b : batches_) b.key.receiveShadows = false;
   }
   DrawBatches(false);
-  DrawSky(viewProj, eye, sky, sunDir, sunColor);
+  sky_.Use();
+  sky_.Set("uCloudCover", quality_.clouds ? cloudCover : -1.0f);
+  const Color cloudLin = Linear(cloudColor);
+  sky_.Set("uCloudColor", cloudLin.r, cloudLin.g, cloudLin.b);
+  sky_.Set("uExposure", exposure);
+  DrawSky(viewProj, eye, sky, sunDir, sunLin);
   lit_.Use();
   DrawBatches(true);
   glActiveTexture(GL_TEXTURE0);
@@ -761,6 +1191,7 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   if (worldCanvases) worldCanvases(viewProj);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  if (smooth) AntiAlias(unsigned(target), width, height);
 }
 
 }  // namespace rr

@@ -9,17 +9,27 @@
 // else lit. Plain lit surfaces get a fine world-space grain, boxes and ramps thin dark outlines
 // along their faces' edges, ramps warning stripes; a flat box or plane wider than 40 m both ways
 // that names no texture is drawn as ground. Instances are grouped by shape, look and texture, and
-// each group is one instanced draw.
+// each group is one instanced draw; a MeshInstances component's placements in view are one
+// instanced draw per part. Things outside the view are not drawn (they may still cast shadows).
 //
 // Light: the first directional Light is the sun, the second the moon (their colour times their
-// intensity, shining along their forward axis); with none, a default sun. The sun casts shadows
-// (a depth map fitted around where the camera looks) when its `shadows` is on, onto surfaces that
-// receive them. Ambient light comes from the scene's SkySettings.
+// intensity, shining along their forward axis); with none, a default sun. An active Atmosphere
+// replaces the sun, the sky, the ambient light and the fog. The sun casts shadows when its
+// `shadows` is on, onto surfaces that receive them: a depth map fitted to the part of the view
+// within the shadow distance where shadow casters are (two maps at high quality, a near and a
+// far one), filtered over several texels. Ambient light is a hemisphere from the ground's
+// colour below to the sky's above.
+//
+// Image: light is added up in linear terms; a tone curve (straight up to bright values, then a
+// soft shoulder instead of a hard clip) and the sRGB encoding make the picture. At medium and
+// high quality the scene is drawn into a picture of its own and smoothed along its edges (fast
+// approximate anti-aliasing) into the target.
 //
 // Sky: the SkySettings' sky material gives "_SkyColor" (zenith; or "_Color"), "_HorizonColor" and
 // "_GroundColor"; without a sky material the camera's background colour is the zenith. Soft
-// clouds and the sun's glow are drawn over it. Fog: SkySettings.fog with its colour and density
-// (exponential squared); without fog a faint haze towards the horizon colour gives depth.
+// clouds (not at low quality) and the sun's glow are drawn over it. Fog: SkySettings.fog with its
+// colour and density (exponential squared); without fog a faint haze towards the horizon colour
+// gives depth.
 //
 // Particles: every ParticleSystem's particles as camera-facing soft spots, blended. World-space
 // canvases: drawn through the callback, depth-tested into the scene.
@@ -44,6 +54,7 @@ class TextureCache;
 class MeshRenderer;
 class Material;
 class Model;
+class MeshInstances;
 
 struct SkyColors {
   Color zenith, horizon, ground;
@@ -53,6 +64,23 @@ struct SceneStats {
   int batches = 0;
   int instances = 0;
   int particles = 0;
+  int culled = 0;         // left out: outside the view or beyond their draw distance
+  int shadowCasters = 0;  // instances drawn into the shadow maps
+  int shadowMapSize = 0;  // texels across each shadow map this frame (0: no shadows)
+  int shadowCascades = 0;
+};
+
+// What each quality level draws.
+struct RenderQuality {
+  int shadowCascades = 0;       // 0: no shadows
+  int shadowMapMax = 0;         // texels across each map at most
+  float shadowTexel = 0;        // metres a texel should cover at least near the camera
+  float shadowDistance = 0;     // metres from the camera that shadows reach
+  int shadowTaps = 0;           // filtered lookups per pixel
+  bool antiAlias = false;       // edge smoothing of the finished picture
+  bool clouds = false;
+  float drawDistanceScale = 1;  // of MeshInstances' draw distances
+  static RenderQuality ForLevel(int level);
 };
 
 class SceneRenderer {
@@ -71,9 +99,12 @@ class SceneRenderer {
   static SkyColors SkyOf(World& world);
   const SceneStats& Stats() const { return stats_; }
   bool shadows = true;
-  // 0: no shadows; 1: a 1024-texel shadow map; 2 (or more): 2048. Takes effect from the next frame.
+  // 0 low: no shadows, no smoothing, no clouds, shorter draw distances; 1 medium: one shadow map
+  // of up to 1024 texels, smoothing; 2 (or more) high: a near and a far shadow map of up to 1024
+  // texels each, softer filtering. Takes effect from the next frame.
   void SetQualityLevel(int level);
-  int ShadowMapSize() const { return qualityShadows_ ? shadowSize_ : 0; }
+  int QualityLevel() const { return qualityLevel_; }
+  const RenderQuality& Quality() const { return quality_; }
 
  private:
   enum class Look { Lit, Ground, Ramp, Unlit, Transparent };
@@ -96,7 +127,27 @@ class SceneRenderer {
     std::shared_ptr<const Model> model;  // the mesh's owner, when the key names one
     MeshInstance instance;
     bool castShadows;
+    bool visible;
     float distance;
+    Vec3 centre;  // a sphere around it, for culling
+    float radius;
+  };
+  // The shadow maps of one frame: the light's frame and each cascade's fitted square.
+  struct ShadowFit {
+    Quat rot;
+    Vec3 right, up, dir;  // the light's axes (dir: towards the sun)
+    int cascades = 0;
+    int size = 0;
+    float split = 0;  // view distance where the far map takes over
+    float x0[2]{}, y0[2]{}, side[2]{}, zNear[2]{}, zFar[2]{};
+    Mat4 viewProj[2];
+    bool Holds(Vec3 c, float r) const;
+  };
+  // Frustum planes (a, b, c, d: inside where a x + b y + c z + d >= 0).
+  struct Frustum {
+    float p[6][4];
+    void From(const Mat4& viewProj);
+    bool Sees(Vec3 c, float r) const;
   };
   struct Batch {
     BatchKey key;
@@ -104,30 +155,44 @@ class SceneRenderer {
     std::shared_ptr<const Model> model;
   };
   void DrawBatch(const Batch& b);
+  Item Describe(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& model, const Material* m,
+                const Mat4& pose, bool castShadows, bool receiveShadows);
   void AddItem(MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& model, const MeshRenderer& r,
                const Material* m, const Mat4& pose, Vec3 eye);
+  // Calls f(shape, mesh, model, material, pose within the placement) for each part of a set.
+  template <class F>
+  void ForEachPart(MeshInstances& set, F&& f);
+  static void Tint(MeshInstance& in, Color tint);
 
   void Collect(World& world, Vec3 eye);
-  void BuildBatches();
-  void ShadowPass(const Mat4& lightViewProj);
+  void AddInstanceSets(Vec3 eye, bool shadowsOn);
+  void BuildBatches(bool shadowsOn);
+  bool FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float fovY, float aspect, float nearZ, int height);
+  void ShadowPass();
+  bool EnsureSceneTarget(int width, int height);
+  void AntiAlias(unsigned target, int width, int height);
   void DrawBatches(bool transparent);
   void DrawSky(const Mat4& viewProj, Vec3 eye, const SkyColors& sky, Vec3 sunDir, Color sunColor);
   void DrawParticles(World& world, const Mat4& viewProj, Vec3 right, Vec3 up);
-  Mat4 FitShadow(Vec3 sunDir, Vec3 focus) const;
 
   TextureCache* textures_ = nullptr;
   GpuMeshCache meshes_;
-  ShaderProgram lit_, depth_, sky_, particles_;
+  ShaderProgram lit_, depth_, sky_, particles_, smooth_;
   unsigned emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 2048;
-  bool qualityShadows_ = true;
-  float shadowRadius_ = 40;
+  int shadowTexW_ = 0, shadowTexH_ = 0;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  int qualityLevel_ = 2;
+  RenderQuality quality_ = RenderQuality::ForLevel(2);
+  ShadowFit fit_;
+  Frustum frustum_;
   std::vector<Item> items_;
   std::vector<MeshInstance> instances_;
   std::vector<Batch> batches_;  // opaque ones first, then the transparent ones
   size_t firstTransparent_ = 0;
   std::vector<MeshInstance> shadowInstances_;
+  std::vector<size_t> shown_, casting_;  // one set's placements in view and casting shadows
   std::vector<Batch> shadowBatches_;
   std::vector<MeshInstance> particleInstances_;
   struct ParticleClock {

@@ -1,9 +1,11 @@
 #include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
 
 #include "platform/engine/core/TypeRegistry.hpp"
+#include "platform/engine/presentation/Atmosphere.hpp"
 #include "platform/engine/presentation/Camera.hpp"
 #include "platform/engine/presentation/Light.hpp"
 #include "platform/engine/presentation/Material.hpp"
+#include "platform/engine/presentation/MeshInstances.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/presentation/MinimapController.hpp"
 #include "platform/engine/presentation/Model.hpp"
@@ -22,6 +24,8 @@ void RegisterEnginePresentationTypes() {
   r.Add<Light>("Light");
   r.Add<MeshRenderer>("MeshRenderer");
   r.Add<SkySettings>("SkySettings");
+  r.Add<Atmosphere>("Atmosphere");
+  r.Add<MeshInstances>("MeshInstances");
   r.Add<ParticleSystem>("ParticleSystem");
   r.Add<MinimapController>("MinimapController");
   r.AddDataAsset<Texture>("Texture");

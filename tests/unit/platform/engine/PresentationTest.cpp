@@ -1,9 +1,11 @@
 // Presentation objects: a renderer's own material copy, primitive meshes facing outwards,
-// particle counts, procedural textures, the camera's screen projection, the animator and the
-// minimap.
+// particle counts, procedural textures, the camera's screen projection, the animator, the
+// minimap, placed copies of a mesh and a level's atmosphere.
 #include "platform/engine/core/Screen.hpp"
 #include "platform/engine/motion/Animator.hpp"
+#include "platform/engine/presentation/Atmosphere.hpp"
 #include "platform/engine/presentation/Camera.hpp"
+#include "platform/engine/presentation/MeshInstances.hpp"
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/engine/presentation/MinimapController.hpp"
 #include "platform/engine/presentation/ParticleSystem.hpp"
@@ -11,6 +13,8 @@
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace rr::test {
 namespace {
@@ -223,6 +227,52 @@ TEST_F(PresentationTest, ShineSweepsThenRests) {
   t.Advance(1.5);
   EXPECT_EQ(shine->SweepCount(), 1);
   EXPECT_TRUE(shine->IsSweeping());
+}
+
+TEST_F(PresentationTest, PlacedCopiesFollowTheirObjectAndTheirList) {
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [
+      { "name": "Trees", "transform": { "position": [10, 0, 0], "euler": [0, 90, 0] },
+        "components": [ { "type": "MeshInstances", "fields": { "shape": "Cylinder", "drawDistance": 80,
+          "placements": [ { "position": [0, 0, 5] },
+                          { "position": [2, 1, 0], "euler": [0, 0, 90], "scale": [1, 4, 1], "tint": "#ff000080" } ] } } ] } ] })"));
+  auto* set = t.Find("Trees")->GetComponent<MeshInstances>();
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->placements.size(), 2u);
+  EXPECT_EQ(set->placements[1].tint, Color(1, 0, 0, 128 / 255.0f));
+  const auto& poses = set->WorldPoses();
+  ASSERT_EQ(poses.size(), 2u);
+  // Placements are relative to the object: turned 90 degrees about Y, local +Z is world +X.
+  auto near = [](Vec3 a, Vec3 b) { return Distance(a, b) < 1e-4f; };
+  EXPECT_TRUE(near(poses[0].centre, {15, 0, 0}));
+  EXPECT_NEAR(poses[0].radius, std::sqrt(3.0f) / 2, 1e-4);
+  EXPECT_NEAR(poses[1].radius, 4 * std::sqrt(3.0f) / 2, 1e-4);  // the sphere grows with the largest scale
+  // Moving the object moves every copy; a new placement shows at once.
+  t.Find("Trees")->transform.SetPosition({0, 0, 0});
+  EXPECT_TRUE(near(set->WorldPoses()[0].centre, {5, 0, 0}));
+  set->Add({{0, 3, 0}});
+  ASSERT_EQ(set->WorldPoses().size(), 3u);
+  EXPECT_TRUE(near(set->WorldPoses()[2].centre, {0, 3, 0}));
+  set->Clear();
+  EXPECT_TRUE(set->WorldPoses().empty());
+}
+
+TEST_F(PresentationTest, TheNewestEnabledAtmosphereIsTheActiveOne) {
+  EXPECT_EQ(Atmosphere::Active(), nullptr);
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [
+      { "name": "Scene", "components": [ { "type": "Atmosphere" } ] },
+      { "name": "Level", "components": [ { "type": "Atmosphere",
+          "fields": { "skyColor": "#ff8000", "sunElevation": 90, "fogDensity": 0.01 } } ] } ] })"));
+  Atmosphere* level = t.Find("Level")->GetComponent<Atmosphere>();
+  Atmosphere* scene = t.Find("Scene")->GetComponent<Atmosphere>();
+  EXPECT_EQ(Atmosphere::Active(), level);
+  EXPECT_NEAR(level->TowardsSun().y, 1, 1e-5);
+  // The default sun: 42 degrees up, from -30 degrees round from +Z.
+  const Vec3 s = scene->TowardsSun();
+  EXPECT_NEAR(std::asin(s.y) * 180 / 3.14159265f, 42, 1e-3);
+  EXPECT_LT(s.x, 0);
+  EXPECT_GT(s.z, 0);
+  t.Find("Level")->SetActive(false);
+  EXPECT_EQ(Atmosphere::Active(), scene);
 }
 
 }  // namespace
