@@ -238,5 +238,27 @@ def course():
         save(path, d)
 
 
+
+def ramp_marks():
+    """Dark chevrons on light ramps (yellow kickers, cream arena ramps), where yellow ones vanish."""
+    for L in range(1, 7):
+        path = f'assets/prefabs/levels/stunts_level_{L}.json'
+        d = load(path)
+        for c in next(k for k in d['children'] if k['name'] == 'Course')['children']:
+            if not c.get('prefab', '').endswith('ramp.json'):
+                continue
+            r = c['overrides']['MeshRenderer']
+            colour = load('assets/' + r['material']['asset'])['fields']['colors'][0]['value']
+            rgb = [int(colour[k:k + 2], 16) / 255 for k in (1, 3, 5)]
+            light = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2] > 0.65
+            r.pop('materials', None)
+            if light:
+                r['materials'] = [{"name": "Chevron", "material": mat('chevron_dark.json')}]
+        save(path, d)
+    save_text(f'assets/{M}chevron_dark.json', json.dumps({"type": "Material", "fields": {"shader": "standard", "colors": [
+        {"name": "_Color", "value": "#1d1d22"}]}}) + "\n")
+
+
 land()
 course()
+ramp_marks()
