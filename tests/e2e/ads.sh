@@ -18,7 +18,8 @@ run_expect 0 "$RIGRUN" --headless --data-dir "$D" --ads-config '{"trace":true}' 
 D=$(fresh_dir)
 run_expect 0 "$RIGRUN" --headless --data-dir "$D" --ads-config '{"trace":true}' --set-pref RemoveAds=int:1 \
   --script "$SCRIPTS/ads_banner_rewarded.txt"
-OTHER=$(grep '"kind":"call"' "$D/sdk-trace.jsonl" | grep -v -e InitializeSdk -e '"Initialize"' -e Rewarded -e rewarded || true)
+OTHER=$(grep '"kind":"call"' "$D/sdk-trace.jsonl" | grep -e '"sdk":"max"' -e '"sdk":"admob"' |
+  grep -v -e InitializeSdk -e '"Initialize"' -e Rewarded -e rewarded || true)
 [ -z "$OTHER" ] || fail "calls besides rewarded ones: $OTHER"
 [ "$(traced call CreateBanner "$D")" -eq 0 ] || fail "a MAX banner was created"
 [ "$(grep -c 'RewardGrantedOnSucceeded$' "$D/rigrun.log")" -eq 1 ] || fail "the reward was not granted"

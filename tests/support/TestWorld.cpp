@@ -61,6 +61,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
   }
   w.seed = options.seed;
   w.store = options.store;
+  w.deterministic = options.deterministic;
   world_ = std::make_unique<World>(w);
   TestWorldSetup::Current().installSystems(*world_);
   if (options.realAssets) world_->Scenes().ReadBuild();

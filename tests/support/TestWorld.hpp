@@ -24,6 +24,7 @@ struct TestWorldOptions {
   bool realAssets = true;  // use the game's assets folder (else an empty one in the temp dir)
   uint64_t seed = 1;
   StoreOptions store;
+  bool deterministic = true;  // false: a windowed run's clock (frames never wait for workers)
 };
 
 // What a test world registers and installs; the game's test setup replaces the defaults.
