@@ -3,7 +3,7 @@
 #include "platform/engine/core/Random.hpp"
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
-#include "platform/engine/presentation/MeshRenderer.hpp"
+#include "platform/engine/presentation/MeshInstances.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,7 @@ void SceneryScatter::OnCreate() {
     for (rr::SceneObject* c : route->transform.Children()) path.push_back(c->transform.Position());
 
   rr::World& world = rr::World::Current();
+  std::vector<std::vector<rr::MeshPlacement>> sets(items.size());
   rr::RandomSource rng(uint64_t(uint32_t(seed)) * 0x9e3779b97f4a7c15ULL + 1);
   const rr::Vec3 centre = GetTransform().Position();
   std::vector<rr::Vec3> spots;
@@ -53,28 +54,37 @@ void SceneryScatter::OnCreate() {
     float pick = rng.Float(0, total);
     const float yaw = rng.Float(0, 360);
     const float grow = rng.Float(0, 1);
+    const float shade = 1 - tintSpread * rng.Float(0, 1);
     bool clear = true;
     for (size_t i = 0; clear && i + 1 < path.size(); ++i) clear = GroundDistance(p, path[i], path[i + 1]) >= clearance;
     if (clear && path.size() == 1) clear = GroundDistance(p, path[0], path[0]) >= clearance;
     for (size_t i = 0; clear && i < spots.size(); ++i) clear = GroundDistance(p, spots[i], spots[i]) >= spacing;
     if (!clear) continue;
-    const ScatterItem* item = nullptr;
-    for (const ScatterItem& i : items) {
-      if (!i.model || i.weight <= 0) continue;
-      item = &i;
-      if ((pick -= i.weight) < 0) break;
+    size_t kind = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].model || items[i].weight <= 0) continue;
+      kind = i;
+      if ((pick -= items[i].weight) < 0) break;
     }
-    const float s = item->minScale + (item->maxScale - item->minScale) * grow;
-    rr::SceneObject* o = world.CreateObject("Scatter" + std::to_string(placed_), &Owner());
-    o->transform.SetPosition(p);
-    o->transform.SetEuler({0, yaw, 0});
-    o->transform.SetLocalScale({s, s, s});
-    auto* r = o->AddComponent<rr::MeshRenderer>();
-    r->model = item->model;
-    r->material = item->material;
-    r->castShadows = castShadows;
+    const ScatterItem& item = items[kind];
+    const float s = item.minScale + (item.maxScale - item.minScale) * grow;
+    // Placements are relative to the set's object, which sits at this one's pose unrotated.
+    sets[kind].push_back({p - centre, {0, yaw, 0}, {s, s, s}, {shade, shade, shade, 1}});
     spots.push_back(p);
     ++placed_;
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (sets[i].empty()) continue;
+    rr::SceneObject* o = world.CreateObject("Set" + std::to_string(i), &Owner());
+    o->transform.SetPosition(centre);
+    o->transform.SetRotation(rr::Quat::Identity());
+    o->transform.SetLocalScale({1, 1, 1});
+    auto* set = o->AddComponent<rr::MeshInstances>();
+    set->model = items[i].model;
+    set->material = items[i].material;
+    set->castShadows = castShadows;
+    set->drawDistance = drawDistance;
+    set->SetPlacements(std::move(sets[i]));
   }
 }
 
@@ -86,5 +96,7 @@ void SceneryScatter::Reflect(rr::TypeBuilder<SceneryScatter>& t) {
       .Field("clearance", &SceneryScatter::clearance)
       .Field("spacing", &SceneryScatter::spacing)
       .Field("route", &SceneryScatter::route)
-      .Field("castShadows", &SceneryScatter::castShadows);
+      .Field("castShadows", &SceneryScatter::castShadows)
+      .Field("drawDistance", &SceneryScatter::drawDistance)
+      .Field("tintSpread", &SceneryScatter::tintSpread);
 }

@@ -2,8 +2,9 @@
 // city blocks, lamp posts) when the level is created. The spots come from the component's own
 // seed, never the game's random source, so the same seed gives the same land and a run's
 // outcome does not depend on it; none lies within `clearance` metres (across the ground) of a
-// leg of the route, so the course and its approaches stay clear. The copies are plain drawn
-// objects (no bodies, no colliders): one model's copies are drawn as one instanced batch.
+// leg of the route, so the course and its approaches stay clear. Each item's copies are the
+// placements of one MeshInstances on a child object ("Set0", "Set1"... in the items' order):
+// drawn instanced and culled by `drawDistance`, with no bodies or colliders.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -38,6 +39,8 @@ class SceneryScatter : public rr::Component {
   float spacing = 6;                 // least distance between two copies
   rr::Ref<rr::SceneObject> route;  // its children, in order, are the route's points
   bool castShadows = false;
+  float drawDistance = 0;           // metres from the camera (0: no limit)
+  float tintSpread = 0.15f;         // each copy's colour is darkened by up to this share
 
   // How many copies the build placed (fewer than `count` when the area is crowded).
   int Placed() const { return placed_; }

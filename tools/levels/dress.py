@@ -64,10 +64,31 @@ LEVELS = {
                    item("container", 2, 1, 1, "l3_container_c.json"), item("lamp_post", 1, 1, 1.2), item("tyre_stack", 1, 1, 1.3)]),
     4: dict(floor="#e4ebf1", ridge="#c3cfdb", count=280, spacing=8, clearance=32,
             items=[item("pine_snow", 4, 0.8, 1.6), item("rock", 1, 0.6, 1.6)]),
-    5: dict(floor="#34373f", ridge="#262a33", count=150, spacing=26, clearance=42,
+    5: dict(floor="#34373f", ridge="#262a33", count=150, spacing=26, clearance=42, drawDistance=0,
             items=[item("building", 3, 0.8, 2.2), item("lamp_post", 2, 1, 1.2)]),
     6: dict(floor="#4a4e3f", ridge="#5a5f52", count=120, spacing=10, clearance=75,
             items=[item("lamp_post", 1, 1, 1.3), item("tyre_stack", 2, 1, 1.4), item("tree", 1, 0.8, 1.3)]),
+}
+# Each level's sky, sun, ambient light and fog (an Atmosphere under its Scenery).
+AIR = {
+    1: {"skyColor": "#5a8fd0", "horizonColor": "#f0d9b0", "groundColor": "#b89a6a", "sunColor": "#fff0d0",
+        "sunIntensity": 1.2, "sunElevation": 55, "sunHeading": 20, "ambientSky": "#a0b4cc", "ambientGround": "#8a7050",
+        "fogColor": "#e8d8b8", "fogDensity": 0.0025, "cloudCover": 0.1},
+    2: {"skyColor": "#6f95c0", "horizonColor": "#d8cdbd", "groundColor": "#9a8e7e", "sunColor": "#fff2dc",
+        "sunIntensity": 1.1, "sunElevation": 38, "sunHeading": -40, "ambientSky": "#9fb0c4", "ambientGround": "#7a6e60",
+        "fogColor": "#cfc4b4", "fogDensity": 0.003, "cloudCover": 0.5},
+    3: {"skyColor": "#5d86b5", "horizonColor": "#c9d6e0", "groundColor": "#6c7a86", "sunColor": "#fff4e6",
+        "sunIntensity": 1.05, "sunElevation": 35, "sunHeading": 60, "ambientSky": "#9db2c8", "ambientGround": "#5f6468",
+        "fogColor": "#c2ced8", "fogDensity": 0.0036, "cloudCover": 0.6},
+    4: {"skyColor": "#6e9fd6", "horizonColor": "#e6eef6", "groundColor": "#d0dae4", "sunColor": "#fffaf0",
+        "sunIntensity": 1.2, "sunElevation": 28, "sunHeading": -60, "ambientSky": "#b9cde2", "ambientGround": "#c8d0d8",
+        "fogColor": "#e2eaf2", "fogDensity": 0.0034, "cloudCover": 0.3},
+    5: {"skyColor": "#070b18", "horizonColor": "#1e2540", "groundColor": "#121520", "sunColor": "#9fb4ff",
+        "sunIntensity": 0.4, "sunElevation": 35, "sunHeading": 120, "ambientSky": "#3d4a72", "ambientGround": "#1e2230",
+        "fogColor": "#1a2035", "fogDensity": 0.003, "cloudCover": 0.2, "cloudColor": "#3a4060"},
+    6: {"skyColor": "#4d6fa8", "horizonColor": "#f0c890", "groundColor": "#6a6050", "sunColor": "#ffd9a0",
+        "sunIntensity": 1.15, "sunElevation": 18, "sunHeading": 70, "ambientSky": "#8a9ab8", "ambientGround": "#6a5a48",
+        "fogColor": "#d8b890", "fogDensity": 0.0035, "cloudCover": 0.35},
 }
 CONTAINERS = {"l3_container_a.json": "#c0392b", "l3_container_b.json": "#2e86c1", "l3_container_c.json": "#d4ac0d"}
 def write_mat(name, shader, colour):
@@ -85,13 +106,16 @@ def land():
         write_mat(f'l{i}_floor.json', "ground", p['floor'])
         write_mat(f'l{i}_ridge.json', "ground", p['ridge'])
         scen = kids['Scenery']
-        scen['children'] = [c for c in scen['children'] if c['name'] not in ('Hills', 'Scatter')]
+        scen['children'] = [c for c in scen['children'] if c['name'] not in ('Hills', 'Scatter', 'Atmosphere')]
+        scen['children'].append({"name": "Atmosphere", "components": [{"type": "Atmosphere", "fields": AIR[i]}]})
         scen['children'].append({"name": "Hills", "transform": {"position": [fp[0], top, fp[2]]}, "components": [
             {"type": "MeshRenderer", "fields": {"model": {"asset": "models/scenery/hills.glb"}, "material": mat(f'l{i}_floor.json'),
-             "materials": [{"name": "Ridge", "material": mat(f'l{i}_ridge.json')}], "castShadows": False}}]})
+             "materials": [{"name": "Ridge", "material": mat(f'l{i}_ridge.json')}], "castShadows": False,
+             "receiveShadows": False}}]})
         scen['children'].append({"name": "Scatter", "transform": {"position": [fp[0], top, fp[2]]}, "components": [
             {"type": "SceneryScatter", "fields": {"seed": 100 + i, "count": p['count'], "areaSize": [fs[0] - 40, 0, fs[2] - 40],
-             "clearance": p['clearance'], "spacing": p['spacing'], "route": {"ref": "route"}, "items": p['items']}}]})
+             "clearance": p['clearance'], "spacing": p['spacing'], "route": {"ref": "route"}, "items": p['items'],
+             "drawDistance": p.get('drawDistance', 650)}}]})
         save(path, d)
     for n, c in CONTAINERS.items():
         write_mat(n, "standard", c)
@@ -111,6 +135,28 @@ def model(name, asset, pos, yaw=0, scale=None, slots=None):
     f = {"model": {"asset": C + asset}}
     if slots: f.update(slots)
     return {"name": name, "transform": t, "components": [{"type": "MeshRenderer", "fields": f}]}
+def instanced(objects):
+    """The drawn pieces as one MeshInstances per model (placements in world space, the set at the
+    origin); the colliders stay objects of their own."""
+    sets, rest = {}, []
+    for o in objects:
+        if 'components' not in o:
+            rest.append(o)
+            continue
+        f = o['components'][0]['fields']
+        key = json.dumps(f, sort_keys=True)
+        t = o['transform']
+        place = {"position": t["position"]}
+        if "euler" in t: place["euler"] = t["euler"]
+        if "scale" in t: place["scale"] = t["scale"]
+        sets.setdefault(key, (f, []))[1].append(place)
+    out = []
+    for f, places in sets.values():
+        name = f["model"]["asset"].split("/")[-1].split(".")[0].title().replace("_", "") + "s"
+        out.append({"name": name, "components": [{"type": "MeshInstances", "fields": dict(f, placements=places)}]})
+    return out + rest
+
+
 def yaw_facing(fx, fz): return math.degrees(math.atan2(fx, fz))
 def snap(dx, dz):
     return (1 if dx > 0 else -1, 0) if abs(dx) > abs(dz) else (0, 1 if dz > 0 else -1)
@@ -233,7 +279,7 @@ def course():
                     else:
                         pos = (f[0] + seg * (s + 0.5), top, f[k] + (0.25 if k == 2 else -0.25)); yaw = 90
                     out.append(model(f"Kerb{c['name']}{k}_{s}", "kerb.glb", pos, yaw, (1, 1, round(seg / 12, 4))))
-        course['children'].append({"name": "Dressing", "children": out})
+        course['children'].append({"name": "Dressing", "children": instanced(out)})
         print(L, len(out), "objects,", sum(1 for o in out if 'collider' in o), "colliders", barrier_edges)
         save(path, d)
 

@@ -1,6 +1,7 @@
 // The scenery scatter: the same seed gives the same land, a new seed another; nothing lands
-// near the route or on another copy; items come up by their weights; copies are drawn only.
-#include "platform/engine/presentation/MeshRenderer.hpp"
+// near the route or on another copy; items come up by their weights; each item's copies are
+// the placements of one instanced set.
+#include "platform/engine/presentation/MeshInstances.hpp"
 #include "support/TestWorld.hpp"
 #include "world/SceneryScatter.hpp"
 
@@ -38,10 +39,12 @@ struct Spot {
 std::vector<Spot> Spots(TestWorld& tw) {
   std::vector<Spot> out;
   for (SceneObject* c : tw.Find("Scenery")->transform.Children()) {
-    auto* r = c->GetComponent<MeshRenderer>();
-    EXPECT_TRUE(r && r->model);
-    EXPECT_FALSE(c->GetComponent<MeshRenderer>()->castShadows);
-    out.push_back({c->transform.Position(), r->model.Path(), c->transform.LocalScale().x});
+    auto* set = c->GetComponent<MeshInstances>();
+    EXPECT_TRUE(set && set->model);
+    if (!set) continue;
+    EXPECT_FALSE(set->castShadows);
+    for (const MeshPlacement& p : set->placements)
+      out.push_back({c->transform.Position() + p.position, set->model.Path(), p.scale.x});
   }
   return out;
 }
