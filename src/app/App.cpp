@@ -19,6 +19,7 @@
 #include "platform/audio/SynthClipLibrary.hpp"
 #include "platform/engine/audio/RegisterAudioModelTypes.hpp"
 #include "platform/engine/core/Log.hpp"
+#include "platform/engine/core/Screen.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
 #include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
@@ -29,6 +30,7 @@
 #include "platform/engine/time/WallClock.hpp"
 #include "platform/engine/ui/RegisterEngineUiTypes.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/engine/ui/UiRect.hpp"
 #include "platform/physics/RegisterPhysicsTypes.hpp"
 #include "platform/render/ControlBindings.hpp"
 #include "platform/render/DesktopFrontEnd.hpp"
@@ -138,6 +140,21 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
 }
 
+// "X,Y,W,H": whole pixels, each 0 or more.
+bool ParseRect(const std::string& text, rr::Rect& r) {
+  int v[4];
+  std::string_view t = text;
+  for (int i = 0; i < 4; ++i) {
+    size_t end = i < 3 ? t.find(',') : t.size();
+    if (end == std::string_view::npos) return false;
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + end, v[i]);
+    if (ec != std::errc() || ptr != t.data() + end || v[i] < 0) return false;
+    t.remove_prefix(std::min(t.size(), end + 1));
+  }
+  r = {float(v[0]), float(v[1]), float(v[2]), float(v[3])};
+  return true;
+}
+
 }  // namespace
 
 void App::RegisterAllTypes() {
@@ -194,10 +211,12 @@ struct RunOptions {
   bool fpsGiven = false;
   int level = -1;
   std::string clock;
+  std::string safeArea;
   // Checked and derived from the above.
   std::vector<PrefSetting> prefs;
   std::optional<int64_t> clockStart;  // local seconds of --clock
   int winW = 1280, winH = 720;
+  std::optional<rr::Rect> safeRect;  // pixels, origin bottom-left
 };
 
 // The longest run --seconds asks for (about 31 years), so its end fits the clock's microseconds.
@@ -257,6 +276,9 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
   cli.add_option("--ads-config", o.adsConfigs,
                  "Ad SDK stand-ins' behaviour: a JSON file or inline JSON merged onto assets/config/ads.json "
                  "(repeatable)");
+  cli.add_option("--safe-area", o.safeArea,
+                 "The screen's safe area X,Y,W,H in pixels from its lower-left corner (a phone's cut-out; "
+                 "outside it is black)");
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
   cli.add_flag_callback(
@@ -294,6 +316,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   if (!o.windowed.empty() && !ParseSize(o.windowed, o.winW, o.winH))
     return Usage("--windowed " + o.windowed + ": expected WIDTHxHEIGHT, each 64 to 16384");
   if (o.headless && !o.windowed.empty()) return Usage("--windowed and --headless exclude each other");
+  if (cli.count("--safe-area") > 0) {
+    rr::Rect r;
+    if (!ParseRect(o.safeArea, r)) return Usage("--safe-area " + o.safeArea + ": expected X,Y,W,H in whole pixels");
+    const int sw = o.headless ? 1920 : o.winW, sh = o.headless ? 1080 : o.winH;
+    if (r.width <= 0 || r.height <= 0 || r.xMax() > float(sw) || r.yMax() > float(sh))
+      return Usage(fmt::format("--safe-area {}: must be a rectangle of some size inside the {}x{} screen", o.safeArea,
+                               sw, sh));
+    o.safeRect = r;
+  }
   if (o.headless && !o.screenshotFile.empty()) {
     std::string why;
     rr::NullRenderer::Refuse(o.screenshotFile, why);
@@ -351,6 +382,7 @@ bool LoadScript(rr::World& world, const std::string& file, std::optional<rr::Scr
   runner->click = [&world](rr::SceneObject& o, std::string& why) {
     return rr::UiEventSystem::Of(world).ClickObject(o, why);
   };
+  runner->screenRect = [](const rr::SceneObject& o) { return rr::UiRect::ScreenRectOf(o); };
   return true;
 }
 
@@ -520,6 +552,12 @@ int App::Run(int argc, char** argv) {
   if (!o.scriptFile.empty() && !LoadScript(world, o.scriptFile, runner)) return 2;
 
   if (o.level > 0) LevelsUiManager::levelNo = o.level;
+  if (const auto& r = o.safeRect) {
+    // Kept as margins, so a resized or fullscreen window keeps its cut-out.
+    const int sw = o.headless ? rr::Screen::Width() : o.winW, sh = o.headless ? rr::Screen::Height() : o.winH;
+    rr::Screen::SetInsets(r->x, r->y, float(sw) - r->xMax(), float(sh) - r->yMax());
+    rr::Screen::SetSize(rr::Screen::Width(), rr::Screen::Height());
+  }
   std::unique_ptr<rr::DesktopFrontEnd> frontEnd;
   if (!o.headless) {
     std::string why;

@@ -15,6 +15,8 @@
 #include "platform/physics/RigidBody.hpp"
 #include "platform/vehicle/AIDriver.hpp"
 #include "platform/vehicle/VehicleController.hpp"
+#include "presentation/UIAnimationManager.hpp"
+#include "presentation/UiAnimation.hpp"
 #include "world/DestructionEffect.hpp"
 #include "world/VehicleOpponentManager.hpp"
 
@@ -28,6 +30,15 @@ namespace {
 constexpr float kPressRetry = 1.0f;
 
 bool Shown(const rr::Ref<rr::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
+
+// No slide, shake or bounce is moving the panel or anything in it.
+bool AtRest(const rr::SceneObject& panel) {
+  for (const UIAnimationManager* a : panel.GetComponentsInChildren<UIAnimationManager>())
+    if (a->isAnimating) return false;
+  for (const UiAnimation* a : panel.GetComponentsInChildren<UiAnimation>())
+    if (a->IsSliding()) return false;
+  return true;
+}
 
 // Turns of the route below the first angle are taken at cruise speed, from the second on at
 // corner speed, in proportion between.
@@ -134,7 +145,7 @@ void Autopilot::Update() {
         break;
       }
       timer_ += dt;
-      if (timer_ >= readTime) PressObjectives(*lm);
+      if (timer_ >= readTime && AtRest(*lm->objectivesPanel)) PressObjectives(*lm);
       break;
     case Phase::Starting:
       timer_ += dt;

@@ -1,8 +1,9 @@
 // Plays the gameplay scene's level hands-off (rigrun --autopilot): a demo, a test driver, and
 // the proof that every course can be finished by driving alone.
 //
-// It waits for the level manager's objectives panel, lets it stand `readTime` seconds, and
-// presses its button through the UI's hit test, as a player's tap would. Once the truck is on,
+// It waits for the level manager's objectives panel, lets it stand `readTime` seconds and come
+// to rest (its drop-in done), and presses its button through the UI's hit test, as a player's
+// tap would. Once the truck is on,
 // it switches the controller's player controls off and gives the truck the kit's AIDriver with
 // the points of the level's "Route" (the children of the object named "Route" in the level
 // script's content, in order, at their world positions). From then on the truck moves by the

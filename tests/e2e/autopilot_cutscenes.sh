@@ -96,6 +96,7 @@ call Autopilot Autopilot StayAfterLevel
 wait 4
 place Truck(copy) 30 2 -50
 wait-until active Canvas/LevelFailPanel 15
+wait-until still Canvas/LevelFailPanel/Window/RestartButton
 click Canvas/LevelFailPanel/Window/RestartButton
 wait-until active Canvas/LoadingPanel 2
 wait-until active Canvas/SkipButton 30
@@ -103,6 +104,7 @@ expect inactive Canvas/ObjectivesPanel
 expect inactive Canvas/HUD
 expect inactive Truck(copy)
 wait 1
+wait-until still Canvas/SkipButton
 click Canvas/SkipButton
 wait 2.9
 expect inactive Canvas/ObjectivesPanel

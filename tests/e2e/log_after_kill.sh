@@ -8,7 +8,7 @@ messages() { sed 's/^\[[^]]*\] //' "$1" | grep -v '^\[debug\] Saved progress: sa
 
 # The menu, a click that loads a level, the level running: lines from each.
 # A fresh start opens the daily-reward calendar first; the steps close it.
-STEPS=$'wait-until active Canvas/DailyRewardPanel 2\nclick Canvas/DailyRewardPanel/Window/CloseButton\nwait 0.2\nclick Canvas/MainMenuPanel/PlayButton\nwait 0.1\nclick Canvas/VehicleSelectionPanel/ContinueButton\nwait 0.1\nclick Canvas/ModeSelectionPanel/StuntButton\nwait 0.1\nclick Canvas/LevelSelectionPanel/Level1\nwait 8\n'
+STEPS=$'wait-until active Canvas/DailyRewardPanel 2\nwait-until still Canvas/DailyRewardPanel/Window/CloseButton\nclick Canvas/DailyRewardPanel/Window/CloseButton\nwait 0.2\nwait-until still Canvas/MainMenuPanel/PlayButton\nclick Canvas/MainMenuPanel/PlayButton\nwait 0.1\nwait-until still Canvas/VehicleSelectionPanel/ContinueButton\nclick Canvas/VehicleSelectionPanel/ContinueButton\nwait 0.1\nwait-until still Canvas/ModeSelectionPanel/StuntButton\nclick Canvas/ModeSelectionPanel/StuntButton\nwait 0.1\nwait-until still Canvas/LevelSelectionPanel/Level1\nclick Canvas/LevelSelectionPanel/Level1\nwait 8\n'
 
 # The reference: the same steps in a run that ends normally.
 A=$(fresh_dir)

@@ -12,15 +12,20 @@ for entry in "${LEVELS[@]}"; do
   S="$D/to_level.txt"
   cat >"$S" <<SCRIPT
 wait-until active Canvas/DailyRewardPanel 2
+wait-until still Canvas/DailyRewardPanel/Window/CloseButton
 click Canvas/DailyRewardPanel/Window/CloseButton
 wait-until active Canvas/MainMenuPanel 2
 wait 0.5
+wait-until still Canvas/MainMenuPanel/PlayButton
 click Canvas/MainMenuPanel/PlayButton
 wait-until active Canvas/VehicleSelectionPanel 2
+wait-until still Canvas/VehicleSelectionPanel/ContinueButton
 click Canvas/VehicleSelectionPanel/ContinueButton
 wait-until active Canvas/ModeSelectionPanel 2
+wait-until still Canvas/ModeSelectionPanel/StuntButton
 click Canvas/ModeSelectionPanel/StuntButton
 wait-until active Canvas/LevelSelectionPanel 2
+wait-until still Canvas/LevelSelectionPanel/Level$N
 click Canvas/LevelSelectionPanel/Level$N
 wait-until active Canvas/ObjectivesPanel 30
 expect scene game
@@ -39,17 +44,21 @@ D=$(fresh_dir)
 S="$D/quit.txt"
 cat >"$S" <<'SCRIPT'
 wait-until active Canvas/DailyRewardPanel 2
+wait-until still Canvas/DailyRewardPanel/Window/CloseButton
 click Canvas/DailyRewardPanel/Window/CloseButton
 wait-until active Canvas/MainMenuPanel 2
 wait 0.5
+wait-until still Canvas/MainMenuPanel/QuitButton
 click Canvas/MainMenuPanel/QuitButton
 wait-until active Canvas/QuitPanel 2
+wait-until still Canvas/QuitPanel/Window/NoButton
 click Canvas/QuitPanel/Window/NoButton
 wait-until active Canvas/MainMenuPanel 2
 press back
 wait 0.1
 release back
 wait-until active Canvas/QuitPanel 2
+wait-until still Canvas/QuitPanel/Window/YesButton
 click Canvas/QuitPanel/Window/YesButton
 wait 30
 expect active "no such object: the program should have ended"

@@ -202,10 +202,24 @@ void DesktopFrontEnd::DrawFrame(bool withInspector) {
   uiList_->_ResetForNewFrame();
   painter_->pointer = world_.Input().MousePosition();
   painter_->PaintScreen(world_, *uiList_, w, h);
+  PaintOutsideSafeArea(*uiList_, w, h);
   drawLists_.DrawScreen(*uiList_, w, h);
   if (withInspector)
     if (ImDrawData* d = inspector_->Build(world_, scene_.Stats(), window_->RendererName(), pacer_.Rate()))
       drawLists_.DrawScreen(*d, w, h);
+}
+
+// Black where a phone's cut-out or bars would hide the picture, so a screenshot shows what a
+// player would see of it.
+void DesktopFrontEnd::PaintOutsideSafeArea(ImDrawList& list, int w, int h) {
+  const Rect s = Screen::SafeArea().Intersect(Screen::Full());
+  if (s == Screen::Full()) return;
+  const ImU32 black = IM_COL32(0, 0, 0, 255);
+  const float top = float(h) - s.yMax(), bottom = float(h) - s.y;  // list rows count from the top
+  list.AddRectFilled(ImVec2(0, 0), ImVec2(float(w), top), black);
+  list.AddRectFilled(ImVec2(0, bottom), ImVec2(float(w), float(h)), black);
+  list.AddRectFilled(ImVec2(0, top), ImVec2(s.x, bottom), black);
+  list.AddRectFilled(ImVec2(s.xMax(), top), ImVec2(float(w), bottom), black);
 }
 
 void DesktopFrontEnd::RenderFrame() {

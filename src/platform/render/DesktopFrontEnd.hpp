@@ -87,6 +87,7 @@ class DesktopFrontEnd {
  private:
   DesktopFrontEnd(World& world, const FrontEndOptions& options);
   void DrawFrame(bool withInspector);
+  void PaintOutsideSafeArea(ImDrawList& list, int width, int height);
   void SyncScreenSize();
   void SetState(bool minimised, bool focused);
   bool RouteDropdownClick(Vec2 screen);

@@ -18,6 +18,7 @@
 #include "platform/engine/ui/Text.hpp"
 #include "platform/vehicle/TouchDriveButtons.hpp"
 #include "platform/vehicle/VehicleController.hpp"
+#include "presentation/UIAnimationManager.hpp"
 #include "support/TestWorld.hpp"
 #include "vehicle/VehicleBoosterEffect.hpp"
 #include "vehicle/VehiclePlayer.hpp"
@@ -48,9 +49,20 @@ class HudTest : public ::testing::Test {
     ASSERT_NE(hud, nullptr);
     for (int i = 0; i < 1500 && !lm->objectivesPanel->ActiveSelf(); ++i) t.Step();
     ASSERT_TRUE(lm->objectivesPanel->ActiveSelf());
-    ASSERT_TRUE(t.Click("Canvas/ObjectivesPanel/Window/StartButton"));
+    ASSERT_TRUE(ClickAtRest("Canvas/ObjectivesPanel/Window/StartButton"));
     t.Step(2);
     ASSERT_TRUE(lm->gameplayPanel->ActiveInHierarchy());
+  }
+
+  // Clicks a button once the panel that slides or drops it in has come to rest.
+  bool ClickAtRest(const char* path) {
+    auto moving = [this, path] {
+      for (const rr::SceneObject* p = t.Find(path); p; p = p->Parent())
+        if (const auto* a = p->GetComponent<UIAnimationManager>(); a && a->isAnimating) return true;
+      return false;
+    };
+    for (int i = 0; i < 200 && moving(); ++i) t.Step();
+    return t.Click(path);
   }
 
   void Key(const char* key) {
@@ -127,7 +139,7 @@ TEST_F(HudTest, ThePauseKeysDoNothingWhileTheHudIsHidden) {
   EXPECT_EQ(rr::Clock::Scale(), 1.0f);
 
   // Nor over the end panels.
-  ASSERT_TRUE(t.Click("Canvas/ObjectivesPanel/Window/StartButton"));
+  ASSERT_TRUE(ClickAtRest("Canvas/ObjectivesPanel/Window/StartButton"));
   t.Step(2);
   lm->ShowLevelFailPanel();
   Key("Escape");
@@ -138,7 +150,7 @@ TEST_F(HudTest, ThePauseKeysDoNothingWhileTheHudIsHidden) {
 TEST_F(HudTest, PauseRetryReplaysTheLevelAndPauseHomeGoesToTheMenu) {
   Start();
   ASSERT_TRUE(t.Click("Canvas/HUD/PauseButton"));
-  ASSERT_TRUE(t.Click("Canvas/PausePanel/Window/RetryButton"));
+  ASSERT_TRUE(ClickAtRest("Canvas/PausePanel/Window/RetryButton"));
   EXPECT_EQ(rr::Clock::Scale(), 1.0f);
   t.Advance(10);
   EXPECT_EQ(t.world().Scenes().ActiveName(), "game");
@@ -147,10 +159,10 @@ TEST_F(HudTest, PauseRetryReplaysTheLevelAndPauseHomeGoesToTheMenu) {
 
   lm = LevelManager::instance.Get();
   for (int i = 0; i < 1500 && !lm->objectivesPanel->ActiveSelf(); ++i) t.Step();
-  ASSERT_TRUE(t.Click("Canvas/ObjectivesPanel/Window/StartButton"));
+  ASSERT_TRUE(ClickAtRest("Canvas/ObjectivesPanel/Window/StartButton"));
   t.Step(2);
   ASSERT_TRUE(t.Click("Canvas/HUD/PauseButton"));
-  ASSERT_TRUE(t.Click("Canvas/PausePanel/Window/HomeButton"));
+  ASSERT_TRUE(ClickAtRest("Canvas/PausePanel/Window/HomeButton"));
   t.Advance(10);
   EXPECT_EQ(t.world().Scenes().ActiveName(), "main");
 }

@@ -1,6 +1,7 @@
 // Panel slides: the eased slide with its shake and bounce at the end and the one completion,
 // the plain linear slide on real time, the delayed panel, and the speed factors that would
 // never finish a slide.
+#include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/time/Clock.hpp"
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/UiRect.hpp"
@@ -262,4 +263,19 @@ TEST_F(PanelAnimationTest, NextPanelShowsAfterWholeMilliseconds) {
   EXPECT_EQ(t.Find("Gone"), nullptr);
 }
 
+}  // namespace
+
+namespace {
+TEST(PanelAnimationLoadTest, APanelActiveInItsSceneSlidesInOnceTheSceneRuns) {
+  rr::test::TestWorld t{rr::test::TestWorldOptions{.realAssets = false}};
+  t.WriteAsset("scenes/menu.json", R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+      "children": [ { "name": "Panel", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+        "components": [ { "type": "UiAnimation", "fields": { "slideType": "FromLeft", "smooth": 2.5 } } ] } ] } ] })");
+  t.world().Scenes().SetBuild({{"menu", "scenes/menu.json"}});
+  ASSERT_TRUE(t.world().Scenes().LoadNow("menu"));
+  rr::UiRect* r = t.Find("Canvas/Panel")->GetComponent<rr::UiRect>();
+  EXPECT_EQ(r->anchoredPosition.x, -2000);
+  t.Step(30);
+  EXPECT_EQ(r->anchoredPosition, (rr::Vec2{0, 0}));
+}
 }  // namespace

@@ -18,9 +18,12 @@ class Screen {
   static Rect SafeArea();
   static float Dpi();
 
-  // A new size makes the safe area the whole screen again.
+  // A new size makes the safe area the whole screen less the insets.
   static void SetSize(int width, int height);
   static void SetSafeArea(Rect area);
+  // Pixels kept out of the safe area on each side whatever the screen's size (a phone's
+  // cut-out simulated on the desktop); none by default. Applied at the next SetSize.
+  static void SetInsets(float left, float bottom, float right, float top);
   static void SetDpi(float dpi);
 };
 

@@ -131,8 +131,8 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
       }
       s.kind = K::Wait;
     } else if (cmd == "wait-until") {
-      if (a.size() < 2 || a.size() > 3 || (a[0] != "active" && a[0] != "inactive")) {
-        fail("usage: wait-until active|inactive PATH [TIMEOUT]");
+      if (a.size() < 2 || a.size() > 3 || (a[0] != "active" && a[0] != "inactive" && a[0] != "still")) {
+        fail("usage: wait-until active|inactive|still PATH [TIMEOUT]");
         continue;
       }
       s.seconds = kDefaultUntilSeconds;
@@ -140,7 +140,7 @@ bool Script::Parse(std::string_view text, const std::string& file, Script& out, 
         fail("wait-until needs a timeout in seconds from 0 to 1e9, not \"" + a[2] + "\"");
         continue;
       }
-      s.kind = a[0] == "active" ? K::WaitUntilActive : K::WaitUntilInactive;
+      s.kind = a[0] == "active" ? K::WaitUntilActive : a[0] == "inactive" ? K::WaitUntilInactive : K::WaitUntilStill;
       a = {a[1]};
     } else if (cmd == "press" || cmd == "release") {
       if (!need(1, 1, cmd == "press" ? "press CONTROL" : "release CONTROL")) continue;

@@ -17,6 +17,8 @@
 //   sdk close                      close the full-screen ad on screen (as its Close button)
 //   wait-until active|inactive PATH [TIMEOUT]   frame by frame until it is so, at most TIMEOUT
 //                                  seconds (10 by default); past it the run fails
+//   wait-until still PATH [TIMEOUT]   the same until it is active and did not move on screen
+//                                  since the last frame (a sliding panel at rest)
 //   expect active PATH | expect inactive PATH
 //   expect text PATH "TEXT"        a label's text
 //   expect field PATH TYPE.FIELD [OP] VALUE      OP: == != < <= > >= (default ==)
@@ -43,6 +45,7 @@ struct ScriptStep {
     Wait,
     WaitUntilActive,
     WaitUntilInactive,
+    WaitUntilStill,
     Press,
     Release,
     Click,

@@ -136,7 +136,8 @@ void ScriptRunner::BeforeFrame() {
       endBackground();
       continue;
     }
-    if (s.kind == K::WaitUntilActive || s.kind == K::WaitUntilInactive || s.kind == K::Drag) {
+    if (s.kind == K::WaitUntilActive || s.kind == K::WaitUntilInactive || s.kind == K::WaitUntilStill ||
+        s.kind == K::Drag) {
       if (!StartHolding(s)) return;
       // A wait-until that already holds goes straight on; a drag always spans frames.
       if (s.kind == K::Drag || !Continue(s)) {
@@ -153,6 +154,7 @@ bool ScriptRunner::StartHolding(const ScriptStep& s) {
   holdStartUs_ = world_.Clock().realUs;
   holdEndUs_ = holdStartUs_ + static_cast<int64_t>(std::llround(s.seconds * 1e6));
   dragReleased_ = false;
+  lastRect_.reset();
   if (s.kind != ScriptStep::Kind::Drag) return true;
   if (!ScreenPoint(s, 0, dragFrom_) || !ScreenPoint(s, 2, dragTo_)) return false;
   world_.Input().QueueMouseMove(dragFrom_);
@@ -177,12 +179,26 @@ bool ScriptRunner::Continue(const ScriptStep& s) {
 
 bool ScriptRunner::WaitUntilDone(const ScriptStep& s) {
   const std::string& path = s.args[0];
-  const bool want = s.kind == ScriptStep::Kind::WaitUntilActive;
   SceneObject* o = world_.Find(path, true);
-  if (o && o->ActiveInHierarchy() == want) return true;
+  if (s.kind == ScriptStep::Kind::WaitUntilStill) {
+    // Still: active, and where it was at the last frame's check (a slide has come to rest).
+    if (o && o->ActiveInHierarchy()) {
+      if (!screenRect) return true;
+      const Rect now = screenRect(*o);
+      if (lastRect_ && *lastRect_ == now) return true;
+      lastRect_ = now;
+    } else {
+      lastRect_.reset();
+    }
+  } else {
+    const bool want = s.kind == ScriptStep::Kind::WaitUntilActive;
+    if (o && o->ActiveInHierarchy() == want) return true;
+  }
   if (world_.Clock().realUs < holdEndUs_) return false;
-  Fail(s, fmt::format("{} did not become {} within {} s{}", path, want ? "active" : "inactive", s.seconds,
-                      o ? "" : " (there is no such object)"));
+  const char* state = s.kind == ScriptStep::Kind::WaitUntilActive     ? "active"
+                      : s.kind == ScriptStep::Kind::WaitUntilInactive ? "inactive"
+                                                                      : "still";
+  Fail(s, fmt::format("{} did not become {} within {} s{}", path, state, s.seconds, o ? "" : " (there is no such object)"));
   return false;
 }
 
@@ -247,6 +263,7 @@ bool ScriptRunner::Run(const ScriptStep& s) {
     case K::Wait:
     case K::WaitUntilActive:
     case K::WaitUntilInactive:
+    case K::WaitUntilStill:
     case K::Drag: return true;  // BeforeFrame keeps these over frames
     case K::Press: world_.Input().QueuePress(s.args[0]); return true;
     case K::Release: world_.Input().QueueRelease(s.args[0]); return true;

@@ -16,12 +16,14 @@
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
+#include "platform/engine/core/Rect.hpp"
 #include "platform/engine/scene/Script.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rr {
@@ -55,6 +57,9 @@ class ScriptRunner {
   std::function<bool(const std::string&, std::string&)> screenshot;
   // Closes the full-screen ad on screen; false (with the reason) when there is none.
   std::function<bool(std::string&)> sdkClose;
+  // The object's rectangle on screen (for `wait-until still`); without it an active object
+  // counts as still.
+  std::function<Rect(const SceneObject&)> screenRect;
   // Where print steps and notes go (standard output by default).
   std::function<void(const std::string&)> out;
 
@@ -106,6 +111,7 @@ class ScriptRunner {
   bool background_ = false;  // the running wait is a background step
   size_t holding_ = kNone;  // the wait-until or drag in progress
   int64_t holdStartUs_ = 0, holdEndUs_ = 0;
+  std::optional<Rect> lastRect_;  // `wait-until still`: where the object was at the last check
   Vec2 dragFrom_, dragTo_;  // input positions
   bool dragReleased_ = false;
   std::unique_ptr<LogCapture> log_;  // only while an expect log step is still ahead
