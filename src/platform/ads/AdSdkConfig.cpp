@@ -357,7 +357,8 @@ bool ReadDocument(const json& merged, const std::string& label, AdSdkConfig& out
     if (!fs.is_object()) {
       r.Error("/fullScreen", "expected an object");
     } else {
-      r.Keys(fs, "/fullScreen", {"closeButtonAfterSeconds", "autoClose", "autoCloseSeconds"});
+      r.Keys(fs, "/fullScreen", {"closeButtonAfterSeconds", "autoClose", "autoCloseSeconds", "clickUrl"});
+      r.Address(fs, "/fullScreen", "clickUrl", c.clickUrl);
       r.Number(fs, "/fullScreen", "closeButtonAfterSeconds", 0, 3600, c.closeButtonAfterSeconds);
       r.Number(fs, "/fullScreen", "autoCloseSeconds", 0, 3600, c.autoCloseSeconds);
       if (fs.contains("autoClose") && !fs["autoClose"].is_null()) {

@@ -77,6 +77,7 @@ struct AdSdkConfig {
   double closeButtonAfterSeconds = 2.0;
   std::optional<bool> autoClose;  // unset: on when headless
   double autoCloseSeconds = 5.0;
+  std::string clickUrl;  // opened by a tap on a full-screen ad's body; none when empty
   AdNetworkConfig max, admob;
   ConsentConfig consent;
   // The online services' part: "firebase", "solarEngine" and "connectivity".

@@ -99,6 +99,9 @@ void FullScreenAd::ShowWith(const char* call, std::function<void(AdReward)> rewa
   show.hidden = [weak] {
     if (auto self = weak.lock()) self->OnAdFullScreenContentClosed.Raise();
   };
+  show.clicked = [weak] {
+    if (auto self = weak.lock()) self->OnAdClicked.Raise();
+  };
   q.ShowFullScreen(std::move(show));
 }
 

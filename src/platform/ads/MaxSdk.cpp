@@ -195,6 +195,7 @@ void ShowFull(const std::string& format, const char* call, const std::string& un
   };
   show.reward = [unit, info, &ev] { ev.OnAdReceivedRewardEvent.Raise(unit, MaxSdk::Reward{}, info); };
   show.hidden = [unit, info, &ev] { ev.OnAdHiddenEvent.Raise(unit, info); };
+  show.clicked = [unit, info, &ev] { ev.OnAdClickedEvent.Raise(unit, info); };
   q.ShowFullScreen(std::move(show));
 }
 

@@ -194,6 +194,9 @@ void SdkOverlay::Sync() {
   if (!full->GetComponent<Image>()) {
     Fill(*full);
     full->AddComponent<Image>()->color = Color(0.05f, 0.05f, 0.08f, 0.97f);
+    // A tap on the ad itself (anywhere but its Close button) is a click on the ad.
+    World* world = &world_;
+    full->AddComponent<rr::Button>()->onClick.AddListener([world] { SdkQueue::Of(*world).ClickFullScreen(); });
     SceneObject* close = world_.CreateObject("CloseButton", full);
     UiRect& r = *close->AddComponent<UiRect>();
     r.anchorMin = r.anchorMax = r.pivot = {1, 1};

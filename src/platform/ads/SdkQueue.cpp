@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/Log.hpp"
+#include "platform/services/Application.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -231,6 +232,15 @@ bool SdkQueue::CloseButtonShown() const {
 bool SdkQueue::CloseFullScreen() {
   if (!full_ || !full_->displayed) return false;
   FinishFullScreen();
+  return true;
+}
+
+bool SdkQueue::ClickFullScreen() {
+  if (!full_ || !full_->displayed) return false;
+  const FullScreenShow& s = full_->show;
+  TraceCall(s.sdk, "ClickAd", s.unit, {s.format});
+  if (s.clicked) Post(s.sdk, "Clicked", s.unit, {s.format}, 0, s.clicked, s.alive);
+  if (!config_.clickUrl.empty()) Application::OpenUrl(config_.clickUrl);
   return true;
 }
 

@@ -87,7 +87,7 @@ class SdkQueue : public WorldSystem {
     std::string sdk, format, unit, network;
     int rewardNotices = 0;  // rewarded formats only
     double rewardAfterSeconds = 4.0;
-    std::function<void()> displayed, reward, hidden;
+    std::function<void()> displayed, reward, hidden, clicked;
     std::weak_ptr<const void> alive;
   };
   // Puts the ad on screen: its displayed notice comes next frame and suspends the game.
@@ -102,6 +102,9 @@ class SdkQueue : public WorldSystem {
   // Closes the ad on screen (the Close button, Escape, a script's step); false when none is
   // displayed. The game resumes, then the reward notices and the close are delivered.
   bool CloseFullScreen();
+  // A tap on the ad's body: its clicked notice (delivered once the game resumes), then the
+  // configured click address is opened; false when no ad is displayed.
+  bool ClickFullScreen();
 
   // Each stand-in's own state, kept here so that Configure resets it.
   std::shared_ptr<void> maxState, admobState, consentState;

@@ -87,6 +87,8 @@ TEST(SdkStandIn, ABadConfigurationNamesTheLayerAndTheJsonPointer) {
       {R"({"solarEngine":{"attribution":0}})", "--ads-config: /solarEngine/attribution: expected"},
       {R"({"connectivity":{"timeoutMs":0}})", "--ads-config: /connectivity/timeoutMs: expected a number from 1"},
       {R"({"connectivity":{"probe":"x"}})", "--ads-config: /connectivity/probe: unknown key"},
+      {R"({"fullScreen":{"clickUrl":"ftp://rigrun.example/"}})",
+       "--ads-config: /fullScreen/clickUrl: expected an http"},
   };
   for (const auto& c : cases) {
     AdSdkConfig config;
@@ -193,6 +195,32 @@ TEST(SdkStandIn, AFullScreenAdSuspendsTheGameFromItsDisplayAndItsNoticesComeAtTh
   t.Step(1);
   EXPECT_EQ(c.rewards, 2);
   EXPECT_EQ(c.hidden, 2);
+}
+
+// A tap on the ad's body: the clicked notice after the close (the game is suspended until
+// then), and the click address opened when one is configured.
+TEST(SdkStandIn, ATapOnAFullScreenAdIsAClickThatOpensTheClickAddress) {
+  for (const char* url : {"", "https://rigrun.example/sponsor?ad=1"}) {
+    SCOPED_TRACE(url);
+    TestWorld t;
+    ASSERT_TRUE(t.ConfigureAds(std::string(R"({"fullScreen":{"clickUrl":")") + url + "\"}}"));
+    int clicks = 0;
+    MaxSdk::Interstitial.OnAdClickedEvent.Add([&](std::string, MaxSdk::AdInfo) { ++clicks; });
+    MaxSdk::LoadInterstitial("i");
+    t.Advance(1);
+    EXPECT_FALSE(SdkQueue::Of(t.world()).ClickFullScreen()) << "nothing on screen";
+    MaxSdk::ShowInterstitial("i");
+    t.Step(2);
+    std::string why;
+    ASSERT_TRUE(t.Click("AdSdk/FullScreen", &why)) << why;
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(t.log().CountPrefix("Open URL: "), *url ? 1 : 0);
+    if (*url) {
+      EXPECT_TRUE(t.log().Contains(std::string("Open URL: ") + url));
+    }
+    t.Advance(6);
+    EXPECT_EQ(clicks, 1);
+  }
 }
 
 TEST(SdkStandIn, NoticesOfADestroyedViewOrAReplacedMaxBannerAreDropped) {
