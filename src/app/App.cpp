@@ -4,6 +4,7 @@
 
 #include "ads/RegisterAdsTypes.hpp"
 #include "audio/RegisterAudioTypes.hpp"
+#include "core/GhostFiles.hpp"
 #include "core/SavedProgress.hpp"
 #include "gameplay/AssetManager.hpp"
 #include "gameplay/Autopilot.hpp"
@@ -187,6 +188,8 @@ void App::InstallSystems(rr::World& world, bool headless) {
     controls.isControl = [](std::string_view c) { return rr::SdlInput::ControlNames().count(c) > 0; };
     controls.LoadPlayerFile();
   }
+  // A pad's Start taps to pause and, held for a second, counts as "PadStartHold" (restart).
+  world.Input().AddLongPress("PadStart", "PadStartHold", 1'000'000);
   rr::SynthClipLibrary::Load(world, "data/synth_clips.json");
   if (headless) rr::NullRenderer::Of(world);
   rr::SdkQueue::Of(world).SetHeadless(headless);
@@ -196,7 +199,7 @@ namespace {
 
 // The command line's values.
 struct RunOptions {
-  bool headless = false, printPrefs = false;
+  bool headless = false, printPrefs = false, printFiles = false;
   std::string scene, scriptFile, dataDir, assetsDir;
   double seconds = -1;
   int frames = -1;
@@ -281,6 +284,9 @@ void AddOptions(CLI::App& cli, RunOptions& o) {
                  "outside it is black)");
   cli.add_option("--set-pref", o.setPrefs, "Write a saved value before the run: KEY=KIND:VALUE (int, float, string)");
   cli.add_flag("--print-prefs", o.printPrefs, "Print the saved values as key<TAB>kind<TAB>value and exit");
+  cli.add_flag("--print-files", o.printFiles,
+               "Print the data folder's files worth a backup (saved progress, log, bindings, ghosts) as "
+               "what<TAB>full path and exit");
   cli.add_flag_callback(
       "--verbose", [] { rr::Log::SetVerbose(true); },
       "Show debug lines on standard error too (rigrun.log always has them)");
@@ -346,6 +352,21 @@ rr::WorldOptions WorldOptionsFor(const RunOptions& o) {
 void PrintPrefs(rr::World& world) {
   for (const auto& [key, value] : world.Store().All())
     std::printf("%s\t%s\t%s\n", key.c_str(), rr::StoreKindName(value.kind), value.ToText().c_str());
+  std::fflush(stdout);
+}
+
+// The player's files in the data folder, with full paths: the saved progress and the log, the
+// control bindings once the player has changed any, and the ghost of each level's best run.
+void PrintFiles(rr::World& world) {
+  const std::filesystem::path dir = std::filesystem::absolute(world.DataDir()).lexically_normal();
+  auto line = [](const char* what, const std::filesystem::path& path) {
+    std::printf("%s\t%s\n", what, path.string().c_str());
+  };
+  line("progress", std::filesystem::absolute(world.Store().Path()).lexically_normal());
+  line("log", dir / "rigrun.log");
+  std::error_code ec;
+  if (std::filesystem::exists(dir / "bindings.txt", ec)) line("bindings", dir / "bindings.txt");
+  for (const std::filesystem::path& ghost : GhostFiles::List(dir)) line("ghost", ghost);
   std::fflush(stdout);
 }
 
@@ -544,6 +565,10 @@ int App::Run(int argc, char** argv) {
 
   if (o.printPrefs) {
     PrintPrefs(world);
+    return 0;
+  }
+  if (o.printFiles) {
+    PrintFiles(world);
     return 0;
   }
   if (auto status = ChooseScene(world, o.scene)) return *status;

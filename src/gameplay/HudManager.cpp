@@ -49,6 +49,7 @@ void HudManager::SetTouchControlsMode(std::string mode) {
 
 void HudManager::Update() {
   HandlePauseKeys();
+  HandleRestartKey();
   ShowTouchControls();
   if (rr::Clock::RealTime() >= nextDoorCheck_) ShowDoorButton();
   UpdateGauges();
@@ -66,6 +67,11 @@ void HudManager::HandlePauseKeys() {
   } else if (Shows(pauseButton)) {
     pauseButton->Click();
   }
+}
+
+void HudManager::HandleRestartKey() {
+  if (!rr::Input::Pressed("restart level") || Shows(settingsPanel.Get())) return;
+  if (LevelManager* lm = LevelManager::instance.Get()) lm->RestartLevel();
 }
 
 void HudManager::ShowTouchControls() {

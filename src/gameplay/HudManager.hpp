@@ -3,6 +3,9 @@
 //
 // - Escape ("back") or P ("pause") clicks the pause button while it shows, or Resume while the
 //   pause panel shows; nothing while the objectives or an end panel shows over the HUD.
+// - Backspace ("restart level"; a pad's Start held for a second) starts the level again from
+//   anywhere in the run, as the pause panel's Retry does, except while the settings panel has
+//   the keys.
 // - The on-screen driving buttons show while the last input was a touch (`touchControls`
 //   "auto"), always ("on") or never ("off"); the keyboard and the game controller are the
 //   desktop's own controls.
@@ -54,6 +57,7 @@ class HudManager : public rr::Component {
 
  private:
   void HandlePauseKeys();
+  void HandleRestartKey();
   void ShowTouchControls();
   void ShowDoorButton();
   void UpdateGauges();

@@ -14,10 +14,12 @@
 #include "audio/MusicManager.hpp"
 #include "audio/SFXManager.hpp"
 #include "core/BestTimes.hpp"
+#include "core/GhostFiles.hpp"
 #include "core/SaturatingAdd.hpp"
 #include "core/SavedProgress.hpp"
 #include "core/TextFormat.hpp"
 #include "gameplay/AssetManager.hpp"
+#include "gameplay/GhostTruck.hpp"
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
 #include "menus/GlobalValues.hpp"
@@ -51,6 +53,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -168,12 +172,31 @@ void LevelManager::StartLevel() {
   runTime_ = 0;
   runClockOn_ = true;
   runStarted_ = true;
+  if (currentPlayer) ghostRecorder_.Begin(TruckPose());
+  StartGhost(BestTimes::Key(currentMode, currentLevelIndex, currentChallenge));
+}
+
+GhostPose LevelManager::TruckPose() const {
+  if (!currentPlayer) return {};
+  return {currentPlayer->transform.Position(), currentPlayer->transform.Rotation()};
+}
+
+void LevelManager::StartGhost(const std::string& bestKey) {
+  if (ghost_ || !currentPlayer || SavedProgress::GetInt("showGhost", 1) == 0) return;
+  const std::filesystem::path path = GhostFiles::PathFor(rr::World::Current().DataDir(), bestKey);
+  std::optional<GhostRecording> recording = GhostFiles::Load(path);
+  if (!recording) return;
+  rr::Log::Info("Ghost: replaying {} ({:.2f} s)", path.string(), recording->DurationSeconds());
+  ghost_ = GhostTruck::Create(*currentPlayer, std::move(*recording));
 }
 
 // --- The level clock ---
 
 void LevelManager::Update() {
-  if (runClockOn_) runTime_ += rr::Clock::Delta();
+  if (runClockOn_) {
+    runTime_ += rr::Clock::Delta();
+    if (currentPlayer) ghostRecorder_.Add(runTime_, TruckPose());
+  }
   CheckTime();
   if (boostRotationTimer > 0) boostRotationTimer -= rr::Clock::Delta();
 }
@@ -335,6 +358,15 @@ void LevelManager::RecordRunTime() {
   const std::string key = BestTimes::Key(currentMode, currentLevelIndex, currentChallenge);
   const bool newBest = BestTimes::Record(key, runTime_);
   rr::Log::Info("Level time: {:.2f} s{}", runTime_, newBest ? " (new best)" : "");
+  // Only a new best replaces the level's ghost; the file is replaced whole or not at all.
+  std::optional<GhostRecording> ghost = ghostRecorder_.Finish(runTime_, TruckPose());
+  if (newBest && ghost) {
+    const std::filesystem::path path = GhostFiles::PathFor(rr::World::Current().DataDir(), key);
+    const GhostPose& end = ghost->poses.back();
+    if (GhostFiles::Save(path, *ghost))
+      rr::Log::Info("Ghost: saved {} ({} poses, {:.2f} s, ending at {:.2f} {:.2f} {:.2f})", path.string(),
+                    ghost->poses.size(), ghost->DurationSeconds(), end.position.x, end.position.y, end.position.z);
+  }
   if (runTimeTxt) runTimeTxt->text = BestTimes::Format(runTime_);
   if (bestTimeTxt) {
     const std::optional<float> best = BestTimes::Best(key);

@@ -15,6 +15,7 @@
 // switched on.
 #pragma once
 
+#include "core/GhostRecording.hpp"
 #include "gameplay/LevelData.hpp"
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
@@ -47,6 +48,7 @@ class InstructionsPopupManager;
 class TaskUiManager;
 class LoadingManager;
 class VehiclePlayer;
+class GhostTruck;
 
 class LevelManager : public LevelHost {
  public:
@@ -201,6 +203,8 @@ class LevelManager : public LevelHost {
   void MaxTime(float v) { maxTime = v; }
   // The seconds driven since StartLevel; it stops when the run is complete or failed.
   float RunTime() const { return runTime_; }
+  // The ghost of the best run driving beside the truck, while there is one.
+  rr::Ref<GhostTruck> Ghost() const { return ghost_; }
 
   // --- What the truck code asks of its level ---
   rr::Ref<rr::UiParticleEmitter> HudCoinEmitter() const override { return coinParticleEmitter; }
@@ -236,6 +240,10 @@ class LevelManager : public LevelHost {
   // At completion: logs the run's time, keeps it as the level's best when lower and fills
   // the complete panel's time lines. Once per run, and only for a run that was started.
   void RecordRunTime();
+  // The truck's pose, for its ghost.
+  GhostPose TruckPose() const;
+  // At level start: the ghost of the level's best run, unless the player switched ghosts off.
+  void StartGhost(const std::string& bestKey);
 
   rr::RoutineId coinCountRoutine_;
   rr::RoutineId completeRoutine_;
@@ -245,5 +253,7 @@ class LevelManager : public LevelHost {
   bool runClockOn_ = false;
   bool runStarted_ = false;
   bool runTimeRecorded_ = false;
+  GhostRecorder ghostRecorder_;
+  rr::Ref<GhostTruck> ghost_;
   bool nextLevelTaken_ = false;  // NextLevel's load was accepted: a second click does nothing
 };

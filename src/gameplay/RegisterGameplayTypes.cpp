@@ -7,6 +7,7 @@
 #include "gameplay/CoinsRotation.hpp"
 #include "gameplay/CutsceneManager.hpp"
 #include "gameplay/GameManager.hpp"
+#include "gameplay/GhostTruck.hpp"
 #include "gameplay/HealthUp.hpp"
 #include "gameplay/HudManager.hpp"
 #include "gameplay/Level.hpp"
@@ -57,4 +58,5 @@ void RegisterGameplayTypes() {
   r.Add<TimeManager>("TimeManager");
   r.Add<WeatherFollow>("WeatherFollow");
   r.Add<HudManager>("HudManager");
+  r.Add<GhostTruck>("GhostTruck");
 }

@@ -78,6 +78,7 @@ void Settings::RestoringSettings() {
   ShowSaved(renderQualityType, "RenderQuality", rr::Application::kQualityLevels - 1);
   ShowSaved(vibrationType, "Vibration", 0);
   ShowSaved(displayType, "Fullscreen", 0);
+  if (ghostType) ghostType->SetValueQuietly(SavedProgress::GetInt("showGhost", 1) == 0 ? 1 : 0);
   AudioManager* audio = AudioManager::instance.Get();
   if (!audio) return;
   auto restore = [](const rr::Ref<rr::Slider>& slider, const rr::Ref<rr::Text>& label, float value) {
@@ -115,6 +116,8 @@ void Settings::Dropdown_ChangeDisplay(int _index) {
   if (rr::World* world = rr::World::CurrentOrNull()) rr::Application::Of(*world).SetFullscreen(on);
   SavedProgress::SetInt("Fullscreen", on ? 1 : 0);
 }
+
+void Settings::Dropdown_ChangeGhost(int _index) { SavedProgress::SetInt("showGhost", _index == 1 ? 0 : 1); }
 
 void Settings::Tick() {
   if (!sliderTick) return;
@@ -162,6 +165,7 @@ void Settings::Reflect(rr::TypeBuilder<Settings>& t) {
       .Field("vibrationType", &Settings::vibrationType)
       .Field("frameRateType", &Settings::frameRateType)
       .Field("displayType", &Settings::displayType)
+      .Field("ghostType", &Settings::ghostType)
       .Field("sliderTick", &Settings::sliderTick)
       .Field("tickInterval", &Settings::tickInterval)
       .Field("backButton", &Settings::backButton)
@@ -171,6 +175,7 @@ void Settings::Reflect(rr::TypeBuilder<Settings>& t) {
       .Op("Dropdown_ChangeVehicleController", &Settings::Dropdown_ChangeVehicleController)
       .Op("Dropdown_ChangeVibration", &Settings::Dropdown_ChangeVibration)
       .Op("Dropdown_ChangeDisplay", &Settings::Dropdown_ChangeDisplay)
+      .Op("Dropdown_ChangeGhost", &Settings::Dropdown_ChangeGhost)
       .Op("UpdateMasterVolume", &Settings::UpdateMasterVolume)
       .Op("UpdateMusicVolume", &Settings::UpdateMusicVolume)
       .Op("UpdateSFXVolume", &Settings::UpdateSFXVolume);

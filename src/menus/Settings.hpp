@@ -3,6 +3,8 @@
 // vibration and the display mode. Every choice acts at once and is saved as its position.
 //
 // Frame rate entries: 0 → 30, 1 → 60, 2 → 120 frames per second (others leave the rate).
+// Ghost entries: 0 On, 1 Off: whether the levels show the ghost of their best run, saved as
+// "showGhost" (1 or 0; on while never set).
 // Quality entries: 0 Low, 1 Medium, 2 High (others clamped). Vibration entries: 0 Standard,
 // 1 Long, 2 Off; each also writes "VibrationValue" (1 unless Off), which the HUD reads, and Off
 // switches the device's vibration off. Display entries: 0 Windowed, 1 Fullscreen ("Fullscreen").
@@ -37,6 +39,7 @@ class Settings : public rr::Component {
   rr::Ref<rr::Dropdown> vibrationType;
   rr::Ref<rr::Dropdown> frameRateType;
   rr::Ref<rr::Dropdown> displayType;
+  rr::Ref<rr::Dropdown> ghostType;
   rr::Ref<rr::AudioSource> sliderTick;
   float tickInterval = 0.15f;
   // Pressed by the back key (Escape) while the panel is shown; unset in the menu, whose own
@@ -54,6 +57,7 @@ class Settings : public rr::Component {
   void Dropdown_ChangeVehicleController(int _index);
   void Dropdown_ChangeVibration(int _index);
   void Dropdown_ChangeDisplay(int _index);
+  void Dropdown_ChangeGhost(int _index);
   void UpdateMasterVolume();
   void UpdateMusicVolume();
   void UpdateSFXVolume();

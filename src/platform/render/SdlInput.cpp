@@ -103,7 +103,9 @@ const std::set<std::string, std::less<>>& SdlInput::ControlNames() {
                                             "PadStickLeft", "PadStickRight",  "PadStickUp",
                                             "PadStickDown", "PadLeftTrigger", "PadRightTrigger",
                                             "PadRightStickLeft", "PadRightStickRight", "PadRightStickUp",
-                                            "PadRightStickDown"};
+                                            "PadRightStickDown",
+                                            // Start held for a second (the game's long press)
+                                            "PadStartHold"};
     auto add = [&n](std::string name) {
       if (!name.empty()) n.insert(std::move(name));
     };

@@ -167,6 +167,36 @@ TEST_F(HudTest, PauseRetryReplaysTheLevelAndPauseHomeGoesToTheMenu) {
   EXPECT_EQ(t.world().Scenes().ActiveName(), "main");
 }
 
+// Restart without the pause panel: Backspace, or a pad's Start held for a second; a tap of Start
+// still only pauses.
+TEST_F(HudTest, BackspaceOrAHeldStartRestartsTheLevelAndATapOfStartPauses) {
+  Start();
+  // Each start of the level plays its intro again.
+  auto starts = [&] { return t.log().CountPrefix("Cutscene started"); };
+  ASSERT_EQ(starts(), 1);
+  t.Advance(1);
+  Key("PadStart");
+  EXPECT_TRUE(Shown("Canvas/PausePanel"));
+  Key("PadStart");
+  EXPECT_FALSE(Shown("Canvas/PausePanel"));
+
+  t.world().Input().QueuePress("PadStart");
+  t.Advance(0.9);
+  EXPECT_FALSE(Shown("Canvas/PausePanel"));  // not paused while it may still be a hold
+  t.Advance(0.2);
+  t.world().Input().QueueRelease("PadStart");
+  t.Advance(10);
+  ASSERT_EQ(starts(), 2) << "a held Start did not restart the level";
+  EXPECT_EQ(t.world().Scenes().ActiveName(), "game");
+  EXPECT_FALSE(Shown("Canvas/PausePanel"));
+
+  Start();
+  Key("Backspace");
+  t.Advance(10);
+  EXPECT_EQ(starts(), 4) << "Backspace did not restart the level";
+  EXPECT_EQ(LevelManager::instance->currentLevelIndex, 1);
+}
+
 TEST_F(HudTest, TheDrivingButtonsShowForTouchPlayersAndDriveTheTruck) {
   Start();
   rr::SceneObject* touch = t.Find("Canvas/HUD/TouchControls");

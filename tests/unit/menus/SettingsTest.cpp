@@ -217,4 +217,28 @@ TEST_F(SettingsTest, SavedChoicesApplyAtStartUpUnlessTheCommandLineSetThem) {
   rr::Vibration::SetEnabled(true);
 }
 
+// The ghost of the best run shows until the player switches it off, and the switch shows what
+// was saved.
+TEST(SettingsGhostTest, TheGhostSwitchIsOnUntilTurnedOff) {
+  TestWorld t;
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "id": "panel", "name": "Panel", "active": false,
+      "components": [ { "type": "Settings", "fields": { "ghostType": { "ref": "ghost" } } } ],
+      "children": [ )" + Dropdown("ghost", 2) + " ] } ] }"));
+  t.Step(1);
+  rr::SceneObject* panel = t.Find("Panel");
+  rr::Dropdown* shown = t.Find("Panel/ghost")->GetComponent<rr::Dropdown>();
+  shown->SetValueQuietly(1);
+  panel->SetActive(true);
+  EXPECT_EQ(shown->value, 0) << "on while never set";
+  Settings* settings = panel->GetComponent<Settings>();
+  for (int entry : {1, 0, 1}) {
+    settings->Dropdown_ChangeGhost(entry);
+    EXPECT_EQ(SavedProgress::GetInt("showGhost", -1), entry == 1 ? 0 : 1);
+    panel->SetActive(false);
+    shown->SetValueQuietly(1 - entry);
+    panel->SetActive(true);
+    EXPECT_EQ(shown->value, entry);
+  }
+}
+
 }  // namespace

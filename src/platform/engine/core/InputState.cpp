@@ -42,9 +42,12 @@ Touch* InputState::FindTouch(int id) {
   return nullptr;
 }
 
-void InputState::BeginFrame() {
+void InputState::BeginFrame(int64_t realUs) {
   pressed_.clear();
   released_.clear();
+  for (const std::string& c : tapEnds_)
+    if (held_.erase(c)) released_.insert(c);
+  tapEnds_.clear();
   Vec2 mouseBefore = mouse_;
   scroll_ = 0;
   std::erase_if(touches_,
@@ -62,6 +65,7 @@ void InputState::BeginFrame() {
         if (c.down && capturing_ && !IsMouseButton(c.control)) {
           captured_ = c.control;
           capturing_ = false;
+        } else if (TakeLongPress(c, realUs)) {
         } else if (c.down) {
           lastDevice_ = c.control.starts_with("Pad") ? InputDevice::Controller : InputDevice::KeyboardMouse;
           if (held_.insert(c.control).second) pressed_.insert(c.control);
@@ -105,6 +109,11 @@ void InputState::BeginFrame() {
     if (deferRest) break;
   }
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(i));
+  for (LongPress& lp : longPresses_)
+    if (lp.downAt >= 0 && !lp.reached && realUs - lp.downAt >= lp.us) {
+      lp.reached = true;
+      if (held_.insert(lp.name).second) pressed_.insert(lp.name);
+    }
   mouseDelta_ = mouse_ - mouseBefore;
   UpdateMouseTouch();
   for (auto& [action, t] : toggles_) {
@@ -170,8 +179,42 @@ void InputState::UpdateMouseTouch() {
   }
 }
 
+bool InputState::TakeLongPress(const Change& c, int64_t now) {
+  auto lp = std::find_if(longPresses_.begin(), longPresses_.end(),
+                         [&](const LongPress& p) { return p.control == c.control; });
+  if (lp == longPresses_.end()) return false;
+  if (c.down) {
+    if (lp->downAt < 0) {
+      lp->downAt = now;
+      lp->reached = false;
+      lastDevice_ = c.control.starts_with("Pad") ? InputDevice::Controller : InputDevice::KeyboardMouse;
+    }
+    return true;
+  }
+  if (lp->downAt < 0) return true;
+  if (lp->reached) {
+    if (held_.erase(lp->name)) released_.insert(lp->name);
+  } else if (held_.insert(c.control).second) {
+    pressed_.insert(c.control);
+    tapEnds_.push_back(c.control);
+  }
+  lp->downAt = -1;
+  lp->reached = false;
+  return true;
+}
+
+void InputState::AddLongPress(std::string_view control, std::string_view longName, int64_t us) {
+  longPresses_.push_back({std::string(control), std::string(longName), us});
+}
+
 void InputState::ReleaseAll() {
   for (auto& [action, t] : toggles_) t = {};
+  // A long press let go this way ends without a tap.
+  for (LongPress& lp : longPresses_)
+    if (lp.downAt >= 0) {
+      lp.reached = true;
+      queue_.push_back({Kind::Control, lp.control, false});
+    }
   for (const auto& h : held_) queue_.push_back({Kind::Control, h, false});
   for (const auto& t : touches_) queue_.push_back({Kind::TouchCancel, {}, false, {}, t.id});
 }

@@ -21,10 +21,17 @@
 // Toggled actions (for players who cannot hold a key): each press of one of the action's
 // controls turns it on or off; it then counts as held while on, pressed on the frame it turns
 // on and released on the frame it turns off.
+//
+// Long presses: a control given a long press (AddLongPress) held for its time of real time
+// also counts as a control of its own (pressed on the frame the time is reached, held until the
+// control goes up), and a shorter press of it (a tap) is seen when it ends: the control is
+// pressed on the frame of its release and released on the next. So one button can both pause
+// (a tap) and restart (a hold) without the hold also pausing.
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -59,8 +66,8 @@ class InputState {
   void QueueTouchEnd(int id, bool canceled = false);
   // An analog value (a controller stick or trigger); it stays until another value is queued.
   void QueueAxis(std::string_view axis, float value);
-  // Applies the queued changes; called once per frame in the input phase.
-  void BeginFrame();
+  // Applies the queued changes; called once per frame in the input phase, with the real time.
+  void BeginFrame(int64_t realUs = 0);
   void ReleaseAll();
 
   // Held: the control itself, or any key bound to it, is down.
@@ -72,6 +79,8 @@ class InputState {
   void ClearBindings();
   // Keys bound to the action, in binding order.
   std::vector<std::string> KeysFor(std::string_view action) const;
+  // `control` held for `us` microseconds counts as `longName` (see the top of the file).
+  void AddLongPress(std::string_view control, std::string_view longName, int64_t us);
 
   // --- Capture and toggles ---
   void BeginCapture();
@@ -145,6 +154,16 @@ class InputState {
   std::map<std::string, Toggle, std::less<>> toggles_;
   const Toggle* FindToggle(std::string_view action) const;
   bool RawPressedAction(std::string_view action) const;
+  struct LongPress {
+    std::string control, name;
+    int64_t us = 0;
+    int64_t downAt = -1;  // real time the control went down; -1 while it is up
+    bool reached = false;
+  };
+  std::vector<LongPress> longPresses_;
+  std::vector<std::string> tapEnds_;  // taps to release at the next frame
+  // A change of a long-press control, taken as a tap or a long press; false for other controls.
+  bool TakeLongPress(const Change& c, int64_t now);
   InputDevice lastDevice_ = InputDevice::KeyboardMouse;
 };
 

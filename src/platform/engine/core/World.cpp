@@ -429,7 +429,7 @@ void World::Frame(int64_t realDeltaUs) {
   }
   routines_->BeginFrame();
 
-  input_.BeginFrame();
+  input_.BeginFrame(clock_.realUs);
   for (auto& s : systems_) s->BeginFrame();
   if (Suspended()) {
     for (auto& s : systems_) s->Render();

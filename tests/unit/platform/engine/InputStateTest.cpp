@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace rr::test {
 namespace {
 
@@ -184,6 +186,61 @@ TEST(InputStateTest, AToggledActionFlipsOnEachPress) {
   in.QueueRelease("Space");
   in.BeginFrame();
   EXPECT_FALSE(in.Held("handbrake"));
+}
+
+// One pad button pauses on a tap and restarts on a hold of a second: the hold must not also
+// pause, and the tap is seen whole even when pressed and released within one frame.
+TEST(InputStateTest, ALongPressIsItsOwnControlAndATapIsSeenWhenItEnds) {
+  struct Press {
+    const char* what;
+    int downFrame, upFrame;  // 20 ms frames; equal: both in one frame
+    int tapFrame;            // the frame "back" is pressed, -1 for none
+    int longFrame;           // the frame "restart" is pressed, -1 for none
+  };
+  const Press presses[] = {
+      {"a tap", 2, 10, 10, -1},
+      {"a tap within one frame", 2, 2, 2, -1},
+      {"just short of a second", 2, 51, 51, -1},
+      {"a second", 2, 60, -1, 52},
+      {"held on and on", 2, 400, -1, 52},
+  };
+  for (const Press& p : presses) {
+    InputState in;
+    in.Bind("PadStart", "back");
+    in.Bind("PadStartHold", "restart");
+    in.AddLongPress("PadStart", "PadStartHold", 1'000'000);
+    std::vector<int> backs, restarts, restartReleases;
+    for (int f = 0; f < 420; ++f) {
+      if (f == p.downFrame) in.QueuePress("PadStart");
+      if (f == p.upFrame) in.QueueRelease("PadStart");
+      in.BeginFrame(int64_t(f) * 20'000);
+      if (in.PressedThisFrame("back")) backs.push_back(f);
+      if (in.PressedThisFrame("restart")) restarts.push_back(f);
+      if (in.ReleasedThisFrame("restart")) restartReleases.push_back(f);
+      if (f == p.tapFrame + 1) {
+        EXPECT_FALSE(in.Held("back")) << p.what << ": the tap ends the frame after";
+      }
+    }
+    EXPECT_EQ(backs, p.tapFrame < 0 ? std::vector<int>{} : std::vector<int>{p.tapFrame}) << p.what;
+    EXPECT_EQ(restarts, p.longFrame < 0 ? std::vector<int>{} : std::vector<int>{p.longFrame}) << p.what;
+    EXPECT_EQ(restartReleases, p.longFrame < 0 ? std::vector<int>{} : std::vector<int>{p.upFrame}) << p.what;
+    EXPECT_EQ(in.LastDevice(), InputDevice::Controller) << p.what;
+  }
+  // Let go with everything else (the window lost the focus): no tap, and the next press is new.
+  InputState in;
+  in.Bind("PadStart", "back");
+  in.AddLongPress("PadStart", "PadStartHold", 1'000'000);
+  in.QueuePress("PadStart");
+  in.BeginFrame(0);
+  in.ReleaseAll();
+  in.BeginFrame(20'000);
+  in.BeginFrame(40'000);
+  EXPECT_FALSE(in.Held("back"));
+  EXPECT_FALSE(in.PressedThisFrame("back"));
+  in.QueuePress("PadStart");
+  in.QueueRelease("PadStart");
+  in.BeginFrame(60'000);
+  EXPECT_TRUE(in.PressedThisFrame("back"));
 }
 
 }  // namespace
