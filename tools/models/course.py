@@ -1,5 +1,5 @@
 # The course's furniture: ramps with chevrons, the start and finish arch, checkpoint gates,
-# corner barriers, turn and jump signs, kerbs, guard rails, tyre stacks and containers. Run with
+# corner barriers, turn and jump signs, kerbs, tyre stacks and containers. Run with
 #   blender --background --factory-startup --python tools/models/course.py
 # The ramp fits the unit cube like the primitive ramp it replaces (the prefab scales it to each
 # level's size); everything else is built in metres at its real size, origin on the ground.
@@ -159,18 +159,6 @@ def kerb():
     return root
 
 
-def rail():
-    """A 12 m guard rail along z: a steel beam on posts every 3 m."""
-    kit.clear()
-    steel = kit.material("Steel", (0.72, 0.74, 0.76), metallic=0.9, roughness=0.35)
-    post = kit.material("Post", (0.3, 0.3, 0.32), metallic=0.5, roughness=0.5)
-    root = kit.empty("Rail")
-    for k in range(4):
-        kit.box("Post", root, (0, 0.4, -4.5 + 3 * k), (0.12, 0.8, 0.12), post)
-    kit.box("Beam", root, (0, 0.65, 0), (0.08, 0.3, 12.0), steel)
-    return root
-
-
 def tyre_stack():
     kit.clear()
     rubber = kit.material("Tyre", (0.07, 0.07, 0.08), roughness=0.9)
@@ -204,7 +192,7 @@ def container():
 def main():
     out = os.path.join(kit.ROOT, "assets", "models", "course")
     os.makedirs(out, exist_ok=True)
-    models = [("ramp", ramp), ("arch", arch), ("gate", gate), ("barrier", barrier), ("kerb", kerb), ("rail", rail),
+    models = [("ramp", ramp), ("arch", arch), ("gate", gate), ("barrier", barrier), ("kerb", kerb),
               ("tyre_stack", tyre_stack), ("container", container)]
     models += [("sign_" + d, lambda d=d: sign(d)) for d in ("left", "right", "up")]
     for name, make in models:
