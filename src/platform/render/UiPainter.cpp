@@ -154,7 +154,19 @@ void UiPainter::PaintImage(const Image& img, const Rect& r0, const Map& m, ImDra
     list.PopTextureID();
     return;
   }
-  if (sprite) {
+  const float turn = img.Owner().transform.LocalEuler().z;  // degrees, counter-clockwise on screen
+  if (sprite && std::fabs(std::remainder(turn, 360.0f)) > 0.01f) {
+    // A turned sprite (a map arrow): its corners turned about the box's centre. List rows count
+    // down, so a counter-clockwise turn on screen is a clockwise one here.
+    const float a = -turn * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+    const ImVec2 mid{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f};
+    auto at = [&](float x, float y) {
+      const float dx = x - mid.x, dy = y - mid.y;
+      return ImVec2(mid.x + dx * cs - dy * sn, mid.y + dx * sn + dy * cs);
+    };
+    list.AddImageQuad(Tex(tex), at(b.min.x, b.min.y), at(b.max.x, b.min.y), at(b.max.x, b.max.y), at(b.min.x, b.max.y),
+                      ImVec2(u0, v1), ImVec2(u1, v1), ImVec2(u1, v0), ImVec2(u0, v0), col);
+  } else if (sprite) {
     // Texture rows count from the bottom, so the top of the box shows the top share (v1).
     list.AddImage(Tex(tex), b.min, b.max, ImVec2(u0, v1), ImVec2(u1, v0), col);
   } else if (isButton) {
