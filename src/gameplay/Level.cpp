@@ -50,7 +50,9 @@ void Level::ShowObjectives() {
   levelManager->reward = reward;
   levelManager->bonus = bonus;
   levelManager->maxHit = maxHit;
-  levelManager->maxTime = maxTime;
+  // Time attack counts down from the level's own limit for it, where it has one.
+  const bool timeAttack = levelManager->currentChallenge == "time attack" && timeAttackTime > 0;
+  levelManager->maxTime = timeAttack ? timeAttackTime : maxTime;
   levelManager->ShowObjectivesPanel(taskObjectives);
 }
 
@@ -110,6 +112,7 @@ void Level::Reflect(rr::TypeBuilder<Level>& t) {
       .Field("bonus", &Level::bonus)
       .Field("maxHit", &Level::maxHit)
       .Field("maxTime", &Level::maxTime)
+      .Field("timeAttackTime", &Level::timeAttackTime)
       .Field("taskObjectives", &Level::taskObjectives)
       .Field("OnLevelStartEvent", &Level::OnLevelStartEvent)
       .Field("OnLevelCompleteEvent", &Level::OnLevelCompleteEvent)

@@ -27,6 +27,8 @@ class Level : public rr::Component {
   int bonus = 0;
   int maxHit = 0;
   float maxTime = 0;
+  // The countdown of the "time attack" challenge, in seconds; 0: the challenge keeps maxTime.
+  float timeAttackTime = 0;
   rr::Ref<LevelManager> levelManager;
   // The editor value is the heading; showing the objectives appends one line per task.
   std::string taskObjectives;

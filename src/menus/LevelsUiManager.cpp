@@ -52,6 +52,7 @@ void LevelsUiManager::OnStart() { rr::ProgressionAnalytics::Initialize(); }
 
 void LevelsUiManager::OnEnable() {
   CheckForAvailableLevelsForCurrentMode();
+  if (timeAttackText) timeAttackText->text = TimeAttackOn() ? "TIME ATTACK: ON" : "TIME ATTACK: OFF";
   maxLevelNo = static_cast<int>(levelsButtonContainer.size());
 }
 
@@ -121,6 +122,14 @@ void LevelsUiManager::CheckForAvailableLevelsForCurrentMode() {
   }
 }
 
+bool LevelsUiManager::TimeAttackOn() { return SavedProgress::GetString("challengeSelected", "") == "time attack"; }
+
+void LevelsUiManager::ToggleTimeAttack() {
+  if (TimeAttackOn()) SavedProgress::DeleteKey("challengeSelected");
+  else SavedProgress::SetString("challengeSelected", "time attack");
+  OnEnable();
+}
+
 void LevelsUiManager::ShowBestTime(int _index) {
   const std::string mode = SavedProgress::GetString("modeSelected", "");
   const std::optional<float> best =
@@ -161,7 +170,9 @@ void LevelsUiManager::Reflect(rr::TypeBuilder<LevelsUiManager>& t) {
       .Field("bestTimeTexts", &LevelsUiManager::bestTimeTexts)
       .Field("medalImages", &LevelsUiManager::medalImages)
       .Field("medalTable", &LevelsUiManager::medalTable)
+      .Field("timeAttackText", &LevelsUiManager::timeAttackText)
       .Field("shineEffect", &LevelsUiManager::shineEffect)
       .Field("animator", &LevelsUiManager::animator)
-      .Op("SelectLevelNo", &LevelsUiManager::SelectLevelNo);
+      .Op("SelectLevelNo", &LevelsUiManager::SelectLevelNo)
+      .Op("ToggleTimeAttack", &LevelsUiManager::ToggleTimeAttack);
 }

@@ -7,6 +7,10 @@
 // while the level has no best). A button's layers
 // are its children by position: 1 lock, 2 completed, 3 selected, 4 next-level marker.
 //
+// The time attack switch writes "challengeSelected" = "time attack" (switched off, the key is
+// removed: the normal run); its label says which is on, and the buttons show the bests of
+// the chosen challenge.
+//
 // The chosen level number survives scene loads so the gameplay scene can read it; the level
 // manager raises it when the player moves on to the next level. The buttons call
 // SelectLevelNo with their level number, which loads "game" through the loading panel.
@@ -42,6 +46,8 @@ class LevelsUiManager : public rr::Component {
   std::vector<rr::Ref<rr::Text>> bestTimeTexts;
   std::vector<rr::Ref<rr::Image>> medalImages;
   rr::AssetRef<LevelMedalTable> medalTable;
+  // The time attack switch's label: "TIME ATTACK: ON" or "TIME ATTACK: OFF".
+  rr::Ref<rr::Text> timeAttackText;
   // The level chosen last (counted from 1); 0 when the program starts.
   static inline rr::Resettable<int> levelNo{0};
   // The number of level buttons, as of the last time the panel was switched on.
@@ -64,6 +70,9 @@ class LevelsUiManager : public rr::Component {
   void LevelSelectedLayer(int _index, bool condition);
   // The best time and medal of the button at `_index` (level `_index` + 1 of the saved mode).
   void ShowBestTime(int _index);
+  // Switches the time attack challenge on or off and redraws the buttons.
+  void ToggleTimeAttack();
+  static bool TimeAttackOn();
 
   // Shows the loading panel and this panel, takes the level number, reports the selection
   // ("Select Level" and the number) and loads "game" through the loading panel. While a scene

@@ -121,6 +121,26 @@ TEST_F(LevelScriptTest, CompletingEveryTaskPaysAndShowsTheCompletePanel) {
   EXPECT_TRUE(rig.completePanel->ActiveSelf());
 }
 
+// The time attack challenge counts down from the level's own limit for it; other runs, and a
+// level without such a limit, keep the level's clock.
+TEST(LevelTimeAttackTest, TheChallengeTakesTheLevelsTimeAttackLimit) {
+  struct Case {
+    const char* challenge;
+    float timeAttackTime, maxTime;
+  };
+  for (const Case& c : {Case{"time attack", 35, 35}, Case{"", 35, 60}, Case{"normal", 35, 60}, Case{"time attack", 0, 60}}) {
+    TestWorld t;
+    LevelRig rig(t);
+    rig.lm->currentChallenge = c.challenge;
+    Content<Level_1> level(t);
+    level.script->maxTime = 60;
+    level.script->timeAttackTime = c.timeAttackTime;
+    level.SwitchOn();
+    rig.Start();
+    EXPECT_EQ(rig.lm->maxTime, c.maxTime) << c.challenge << " " << c.timeAttackTime;
+  }
+}
+
 TEST_F(LevelScriptTest, ObjectivesShownTwiceAppendTheTaskLinesAgain) {
   Content<Level_1> level(t);
   level.SwitchOn();

@@ -101,4 +101,37 @@ TEST_F(LevelBestTimesTest, EachButtonShowsItsBestAndTheMedalItEarns) {
   EXPECT_FLOAT_EQ(Part(2, "Medal")->GetComponent<rr::Image>()->color.g, silver.g);
 }
 
+// The time attack switch: on, it chooses the challenge and the buttons show its bests; off, the
+// choice is removed and the normal bests come back. The label follows.
+TEST_F(LevelBestTimesTest, TheTimeAttackSwitchChoosesTheChallengeAndItsBests) {
+  BestTimes::Record(BestTimes::Key("stunts", 1), 19.0f);
+  BestTimes::Record(BestTimes::Key("stunts", 2, "time attack"), 28.0f);
+  rr::SceneObject* label = t.Create("TimeAttackLabel");
+  rr::Text* caption = label->AddComponent<rr::Text>();
+  LevelsUiManager* selection = t.Find("Selection")->GetComponent<LevelsUiManager>();
+  selection->timeAttackText = caption;
+  Show();
+  EXPECT_EQ(caption->text, "TIME ATTACK: OFF");
+  auto shown = [&](int level) { return Part(level, "BestTime")->GetComponent<rr::Text>()->text; };
+  EXPECT_EQ(shown(1), "0:19.00");
+  EXPECT_EQ(shown(2), "");
+
+  selection->ToggleTimeAttack();
+  EXPECT_EQ(SavedProgress::GetString("challengeSelected"), "time attack");
+  EXPECT_EQ(caption->text, "TIME ATTACK: ON");
+  EXPECT_EQ(shown(1), "");
+  EXPECT_EQ(shown(2), "0:28.00");
+
+  selection->ToggleTimeAttack();
+  EXPECT_FALSE(SavedProgress::HasKey("challengeSelected"));
+  EXPECT_EQ(caption->text, "TIME ATTACK: OFF");
+  EXPECT_EQ(shown(1), "0:19.00");
+  // Another challenge saved some other way counts as off; the switch turns time attack on.
+  SavedProgress::SetString("challengeSelected", "parking");
+  Show();
+  EXPECT_EQ(caption->text, "TIME ATTACK: OFF");
+  selection->ToggleTimeAttack();
+  EXPECT_EQ(SavedProgress::GetString("challengeSelected"), "time attack");
+}
+
 }  // namespace
