@@ -5,6 +5,7 @@
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/motion/Tweens.hpp"
+#include "platform/engine/ui/PaletteTint.hpp"
 
 void TaskUiManager::OnStart() {
   if (!taskDropDownArrow) return;
@@ -36,7 +37,7 @@ void TaskUiManager::GenerateTasksUi() {
     if (ui.taskDetailsText)
       ui.taskDetailsText->text =
           TextFormat::Format("<color=grey>{0}</color>:<color=white> {1}", {ui.taskIndex, d.Description});
-    if (ui.taskStatusImage && !taskStatusSprites.empty()) ui.taskStatusImage->SetSprite(taskStatusSprites[0]);
+    ShowStatus(ui);
     tasksUi.push_back(ui);
     ++taskCount;
     row->SetActive(true);
@@ -57,8 +58,23 @@ void TaskUiManager::UpdateTaskUI(const std::string& TaskId, const std::string& s
     if (ui.taskId != TaskId) continue;
     if (ui.taskDetailsText)
       ui.taskDetailsText->text = TextFormat::Format("<color=grey>{0}</color>: {1}", {ui.taskIndex, statement});
-    if (done && ui.taskStatusImage && taskStatusSprites.size() > 1) ui.taskStatusImage->SetSprite(taskStatusSprites[1]);
+    if (!done) continue;
+    ui.done = true;
+    ShowStatus(ui);
   }
+}
+
+void TaskUiManager::ShowStatus(const TaskUi& ui) const {
+  const bool safe = rr::PaletteTint::palette == 1 && taskStatusSpritesSafe.size() > 1;
+  const std::vector<rr::AssetRef<rr::Sprite>>& sprites = safe ? taskStatusSpritesSafe : taskStatusSprites;
+  const size_t i = ui.done ? 1 : 0;
+  if (ui.taskStatusImage && i < sprites.size()) ui.taskStatusImage->SetSprite(sprites[i]);
+}
+
+void TaskUiManager::LateUpdate() {
+  if (palette_ == rr::PaletteTint::palette) return;
+  palette_ = rr::PaletteTint::palette;
+  for (const TaskUi& ui : tasksUi) ShowStatus(ui);
 }
 
 void TaskUiManager::ShowHideTask() {
@@ -90,6 +106,7 @@ void TaskUiManager::Reflect(rr::TypeBuilder<TaskUiManager>& t) {
       .Field("taskTitle", &TaskUiManager::taskTitle)
       .Field("taskContainer", &TaskUiManager::taskContainer)
       .Field("taskStatusSprites", &TaskUiManager::taskStatusSprites)
+      .Field("taskStatusSpritesSafe", &TaskUiManager::taskStatusSpritesSafe)
       .Field("autoHideTask", &TaskUiManager::autoHideTask)
       .Field("autoHideTaskDelay", &TaskUiManager::autoHideTaskDelay)
       .Op("GenerateTasksUi", &TaskUiManager::GenerateTasksUi)

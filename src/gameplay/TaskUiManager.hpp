@@ -2,7 +2,9 @@
 // "Tasks: n", and a drop-down arrow that turns with each toggle of the list. Rows are made from
 // the row template under the container and numbered on from the rows made before, so making
 // them twice gives two rows per task; progress texts go into every row of a kind. Only the
-// arrow is animated here; the list body's own show and hide is authored in the scene.
+// arrow is animated here; the list body's own show and hide is authored in the scene. With the
+// UI's colour-blind-safe palette on, the status pictures come from `taskStatusSpritesSafe`
+// (the rows already shown switch over by the end of the frame the palette changes).
 #pragma once
 
 #include "gameplay/ITask.hpp"
@@ -28,6 +30,7 @@ class TaskUiManager : public rr::Component {
     rr::Ref<rr::SceneObject> taskParent;
     rr::Ref<rr::Image> taskStatusImage;
     rr::Ref<rr::Text> taskDetailsText;
+    bool done = false;
   };
 
   rr::Template taskPrefab;  // child 0: the status image, child 1: the text
@@ -35,7 +38,8 @@ class TaskUiManager : public rr::Component {
   rr::Ref<rr::SceneObject> taskDropDownArrow;
   rr::Ref<rr::Text> taskTitle;
   rr::Ref<rr::SceneObject> taskContainer;
-  std::vector<rr::AssetRef<rr::Sprite>> taskStatusSprites;  // 0: open, 1: done
+  std::vector<rr::AssetRef<rr::Sprite>> taskStatusSprites;      // 0: open, 1: done
+  std::vector<rr::AssetRef<rr::Sprite>> taskStatusSpritesSafe;  // the same, colour-blind safe
   int taskCount = 0;
   bool autoHideTask = false;
   float autoHideTaskDelay = 0;
@@ -47,6 +51,7 @@ class TaskUiManager : public rr::Component {
 
   void OnStart() override;
   void OnDisable() override;
+  void LateUpdate() override;
 
   void GenerateTasksUi();
   void UpdateTaskUI(const std::string& TaskId, const std::string& statement);
@@ -57,4 +62,6 @@ class TaskUiManager : public rr::Component {
 
  private:
   void FetchTaskDetails();
+  void ShowStatus(const TaskUi& ui) const;
+  int palette_ = 0;
 };

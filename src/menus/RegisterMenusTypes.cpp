@@ -17,6 +17,7 @@
 #include "menus/OwnCustomizationLight.hpp"
 #include "menus/PanelManager.hpp"
 #include "menus/PlayerProfile.hpp"
+#include "menus/ControlsPanel.hpp"
 #include "menus/Settings.hpp"
 #include "menus/SoundPanel.hpp"
 #include "menus/StatusManager.hpp"
@@ -46,6 +47,7 @@ void RegisterMenusTypes() {
   r.AddDataAsset<DailyReward_Scriptable>("DailyReward_Scriptable");
   r.Add<DailyRewardManager>("DailyRewardManager");
   r.Add<Settings>("Settings");
+  r.Add<ControlsPanel>("ControlsPanel");
   r.Add<SoundPanel>("SoundPanel");
   r.Add<PlayerProfile>("PlayerProfile");
   r.AddDataAsset<UserProfileScriptable>("UserProfileScriptable");

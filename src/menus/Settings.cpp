@@ -10,6 +10,7 @@
 
 #include "audio/AudioManager.hpp"
 #include "core/SavedProgress.hpp"
+#include "menus/ControlsPanel.hpp"
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/services/Application.hpp"
@@ -42,6 +43,7 @@ void Settings::ApplySavedSettings(bool frameRate, bool fullscreen) {
   if (SavedProgress::HasKey("RenderQuality")) app.SetQualityLevel(SavedProgress::GetInt("RenderQuality"));
   if (fullscreen && SavedProgress::HasKey("Fullscreen")) app.SetFullscreen(SavedProgress::GetInt("Fullscreen") == 1);
   ApplyVibration(SavedProgress::GetInt("Vibration"));
+  ControlsPanel::ApplySavedOptions();
   app.fullscreenChanged.Add([](bool on) { SavedProgress::SetInt("Fullscreen", on ? 1 : 0); });
 }
 

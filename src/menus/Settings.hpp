@@ -65,8 +65,8 @@ class Settings : public rr::Component {
   // The frames per second of a frame-rate entry; 0 for a position outside the entries.
   static int FrameRateOf(int entry);
   // At start-up: applies the saved frame rate (unless `frameRate` is false: the command line
-  // set one), quality, display mode (unless `fullscreen` is false) and vibration switch, and
-  // keeps "Fullscreen" in step with the player's own switches (F11).
+  // set one), quality, display mode (unless `fullscreen` is false), vibration switch, UI scale
+  // and HUD palette, and keeps "Fullscreen" in step with the player's own switches (F11).
   static void ApplySavedSettings(bool frameRate, bool fullscreen);
 
   static void Reflect(rr::TypeBuilder<Settings>& t);

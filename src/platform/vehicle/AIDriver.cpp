@@ -62,12 +62,11 @@ void AIDriver::FixedUpdate() {
   local.y = 0;
   const float distance = Length(local);
   const float angle = distance > 1e-3f ? std::atan2(local.x, local.z) * kRad2Deg : 0.0f;
-  const float lock = std::max(1.0f, v->maxSteerAngle);
 
   arrived_ = finalPoint && distance <= arriveDistance;
   v->driveDirection = 1;
   v->handbrakeInput = 0;
-  v->steerInput = std::clamp(angle / lock, -1.0f, 1.0f);
+  v->steerInput = v->SteerTowards(goal);
   if (arrived_) {
     v->throttleInput = 0;
     v->brakeInput = 1;

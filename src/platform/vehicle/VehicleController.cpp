@@ -141,13 +141,14 @@ float VehicleController::CurrentMaxSteer() const {
 
 void VehicleController::ReadPlayerControls() {
   TouchDriveButtons* touch = TouchDriveButtons::Current();
-  const bool gas = Input::Held("throttle") || (touch && touch->gasPressed);
   const bool brake = Input::Held("brake") || (touch && touch->brakePressed);
+  const bool gas = Input::Held("throttle") || (touch && touch->gasPressed) || (autoThrottle && !brake);
   const bool left = Input::Held("steer_left") || (touch && touch->leftPressed);
   const bool right = Input::Held("steer_right") || (touch && touch->rightPressed);
   const bool hand = Input::Held("handbrake") || (touch && touch->handbrakePressed);
   const float fwd = ForwardSpeed();
   steerInput = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  if (steeringAssist && !left && !right) steerInput = AssistSteer();
   handbrakeInput = hand ? 1.0f : 0.0f;
   throttleInput = brakeInput = 0;
   if (gas && brake) {
@@ -159,6 +160,31 @@ void VehicleController::ReadPlayerControls() {
     if (fwd > 1 || !canReverse) brakeInput = 1;
     else throttleInput = 1, driveDirection = -1;
   }
+}
+
+float VehicleController::SteerTowards(Vec3 goal) const {
+  const Transform& t = GetTransform();
+  Vec3 local = t.InverseTransformDirection(goal - t.Position());
+  local.y = 0;
+  if (Length(local) <= 1e-3f) return 0;
+  const float angle = std::atan2(local.x, local.z) * kRad2Deg;
+  return std::clamp(angle / std::max(1.0f, maxSteerAngle), -1.0f, 1.0f);
+}
+
+float VehicleController::AssistSteer() {
+  if (assistRoute.empty()) return 0;
+  const Transform& t = GetTransform();
+  const Vec3 here = t.Position();
+  auto flat = [&](Vec3 p) { return Length(Vec3{p.x - here.x, 0, p.z - here.z}); };
+  const int last = int(assistRoute.size()) - 1;
+  assistIndex = std::clamp(assistIndex, 0, last);
+  while (assistIndex < last) {
+    const Vec3 point = assistRoute[size_t(assistIndex)];
+    const bool behind = t.InverseTransformDirection(point - here).z < 0;
+    if (flat(point) >= assistReach && !(behind && flat(assistRoute[size_t(assistIndex) + 1]) < flat(point))) break;
+    ++assistIndex;
+  }
+  return SteerTowards(assistRoute[size_t(assistIndex)]);
 }
 
 void VehicleController::BeforePhysicsStep(float dt) {
@@ -275,6 +301,11 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& t) {
       .Field("brakeInput", &VehicleController::brakeInput)
       .Field("steerInput", &VehicleController::steerInput)
       .Field("handbrakeInput", &VehicleController::handbrakeInput)
+      .Field("autoThrottle", &VehicleController::autoThrottle)
+      .Field("steeringAssist", &VehicleController::steeringAssist)
+      .Field("assistRoute", &VehicleController::assistRoute)
+      .Field("assistIndex", &VehicleController::assistIndex)
+      .Field("assistReach", &VehicleController::assistReach)
       .Field("speed", &VehicleController::speed)
       .Field("engineRPM", &VehicleController::engineRPM)
       .Field("engineRunning", &VehicleController::engineRunning)

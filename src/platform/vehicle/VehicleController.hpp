@@ -11,6 +11,12 @@
 // TouchDriveButtons: the brake control brakes while rolling forward and reverses once stopped.
 // Anything else (an AIDriver, game code) writes the inputs directly.
 //
+// Assists for a player who cannot hold several keys: with `autoThrottle` the player's truck
+// drives forward whenever the brake control is not held (braking and reversing work as
+// before); with `steeringAssist` it steers towards the points of `assistRoute` in order while
+// no steering control is held (a point counts as passed within `assistReach` metres, or once it
+// lies behind the truck and the next one is nearer), and the player's steering always wins.
+//
 // The engine is one continuous ratio: at full throttle the driven wheels get maxEngineTorque x
 // driveRatio, fading to nothing at topSpeed (reverseSpeed backwards); off the throttle a small
 // coasting brake stands for rolling resistance. Engine RPM follows the road speed between
@@ -69,6 +75,12 @@ class VehicleController : public Component, public StepListener {
   float brakeInput = 0;
   float steerInput = 0;
   float handbrakeInput = 0;
+  // --- Assists (player control only) ---
+  bool autoThrottle = false;
+  bool steeringAssist = false;
+  std::vector<Vec3> assistRoute;
+  int assistIndex = 0;
+  float assistReach = 6;
   // --- State ---
   float speed = 0;  // km/h, measured after each step
   float engineRPM = 0;
@@ -82,6 +94,8 @@ class VehicleController : public Component, public StepListener {
   void StopEngine() { engineRunning = false; }
   // km/h along the truck's forward axis, negative when rolling backwards.
   float ForwardSpeed() const;
+  // The steer input (-1..1) that points the truck at `goal` (full lock beyond maxSteerAngle).
+  float SteerTowards(Vec3 goal) const;
   bool AnyWheelGrounded() const;
   RigidBody* Body() const;
   // True once the raycast vehicle is built (its body is in the simulation and it has wheels).
@@ -103,6 +117,7 @@ class VehicleController : public Component, public StepListener {
   void Teardown();
   bool WheelsStillValid() const;
   void ReadPlayerControls();
+  float AssistSteer();
   float CurrentMaxSteer() const;
 
   PhysicsWorld* physics_ = nullptr;

@@ -138,6 +138,8 @@ TEST(GameSceneTest, WhatTheReferencesLeadToIsThere) {
   EXPECT_TRUE(list.taskBody && list.taskDropDownArrow && list.taskTitle && list.taskContainer);
   ASSERT_EQ(list.taskStatusSprites.size(), 2u);
   EXPECT_NE(list.taskStatusSprites[0].Get(), list.taskStatusSprites[1].Get());
+  ASSERT_EQ(list.taskStatusSpritesSafe.size(), 2u);
+  EXPECT_NE(list.taskStatusSpritesSafe[0].Get(), list.taskStatusSpritesSafe[1].Get());
 
   // Authored as the game starts them: panels and HUD hidden, the pop-up on so its own start
   // runs before its first message.

@@ -6,6 +6,7 @@
 #include "gameplay/TaskManager.hpp"
 #include "gameplay/TaskUiManager.hpp"
 #include "platform/engine/presentation/Sprite.hpp"
+#include "platform/engine/ui/PaletteTint.hpp"
 #include "platform/engine/scene/Template.hpp"
 #include "world/DestructionEffect.hpp"
 
@@ -215,6 +216,24 @@ TEST_F(TaskTest, RowsMadeTwiceAreNumberedOnAndBothTakeTheUpdates) {
   EXPECT_EQ(RowText(0), CoinRow(1));
   EXPECT_EQ(RowText(2), "<color=grey>3</color>: <color=yellow>1/3<color=white>- coins collected </color>");
   EXPECT_EQ(RowText(1), rows[1]);
+}
+
+TEST_F(TaskTest, TheColourBlindPaletteSwapsTheStatusPicturesOfShownRows) {
+  auto safeOpen = std::make_shared<rr::Sprite>(), safeDone = std::make_shared<rr::Sprite>();
+  list->taskStatusSpritesSafe = {rr::AssetRef<rr::Sprite>(safeOpen), rr::AssetRef<rr::Sprite>(safeDone)};
+  TaskManager* m = Tasks({{"crates", TaskKind::BreakItems, "Break 1 crate", 1, 0, false},
+                          {"coins", TaskKind::CollectCoins, "Collect 3 coins", 3, 0, false}});
+  list->GenerateTasksUi();
+  m->BreakItem();
+  EXPECT_EQ(RowPicture(0), done.get());
+  EXPECT_EQ(RowPicture(1), open.get());
+  rr::PaletteTint::SetPalette(1);
+  t.Step(1);
+  EXPECT_EQ(RowPicture(0), safeDone.get());
+  EXPECT_EQ(RowPicture(1), safeOpen.get());
+  rr::PaletteTint::SetPalette(0);
+  t.Step(1);
+  EXPECT_EQ(RowPicture(0), done.get());
 }
 
 TEST_F(TaskTest, NoTaskListHandedOverStillCountsAndCompletes) {

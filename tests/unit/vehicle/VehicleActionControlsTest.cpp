@@ -1,7 +1,9 @@
 // The trick controls with a level manager on the test track: nothing fires before the level
 // starts; then boost, NOS, spin and reset each act on the level's truck with the scene's forces;
 // once the level is complete or failed, neither the controls nor the driving keys (nor an AI
-// driver standing in for the player) move the truck.
+// driver standing in for the player) move the truck. Toggled, a press switches the handbrake on
+// and the next off, and a boost switched on boosts again after each boost until switched off.
+#include "core/SavedProgress.hpp"
 #include "platform/engine/scene/SceneLoader.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
 #include "platform/engine/scene/Template.hpp"
@@ -84,6 +86,38 @@ TEST_F(VehicleActionControlsTest, TheControlsActOnTheLevelsTruckOnceTheLevelHasS
   Tap("reset");
   EXPECT_EQ(t.log().Count("Vehicle position has been reset."), 1);
   EXPECT_GT(truck->transform.Position().y, y + 1.5f);
+}
+
+TEST_F(VehicleActionControlsTest, ToggledTheHandbrakeAndTheBoostStayOnUntilPressedAgain) {
+  SavedProgress::SetInt("handbrakeToggle", 1);
+  SavedProgress::SetInt("boostToggle", 1);
+  rig->lm->StartLevel();
+  t.Advance(1.5);
+  Tap("handbrake");
+  t.Step(3);
+  EXPECT_EQ(controller->handbrakeInput, 1) << "the key is up, the handbrake stays on";
+  Tap("handbrake");
+  t.Step(3);
+  EXPECT_EQ(controller->handbrakeInput, 0);
+
+  const float T = controller->maxEngineTorque;
+  Tap("boost");
+  EXPECT_EQ(controller->maxEngineTorque, 2 * T);
+  t.Advance(booster->boostDuration + 0.2);
+  EXPECT_EQ(controller->maxEngineTorque, 2 * T) << "a second boost after the first";
+  Tap("boost");
+  t.Advance(booster->boostDuration + 0.2);
+  EXPECT_EQ(controller->maxEngineTorque, T) << "switched off, the last boost ran out";
+
+  // Held again, as by default: the handbrake lets go with its key.
+  SavedProgress::SetInt("handbrakeToggle", 0);
+  t.Step(1);
+  t.world().Input().QueuePress("handbrake");
+  t.Step(2);
+  EXPECT_EQ(controller->handbrakeInput, 1);
+  t.world().Input().QueueRelease("handbrake");
+  t.Step(2);
+  EXPECT_EQ(controller->handbrakeInput, 0);
 }
 
 enum class RunEnd { Complete, Fail };

@@ -5,6 +5,9 @@
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rr {
 
 void ReflectEnum(EnumBuilder<CanvasSpace>& e) {
@@ -13,9 +16,14 @@ void ReflectEnum(EnumBuilder<CanvasSpace>& e) {
 
 void Canvas::OnCreate() { UiEventSystem::Of(World::Current()); }
 
+void Canvas::SetUiScale(float scale) {
+  uiScale = std::isfinite(scale) ? std::clamp(scale, kMinUiScale, kMaxUiScale) : 1.0f;
+}
+
 float Canvas::ScaleFactor() const {
-  if (!IsScreenSpace() || !scaleWithHeight || referenceSize.y <= 0) return 1;
-  return float(Screen::Height()) / referenceSize.y;
+  if (!IsScreenSpace()) return 1;
+  if (!scaleWithHeight || referenceSize.y <= 0) return uiScale;
+  return float(Screen::Height()) / referenceSize.y * uiScale;
 }
 
 Rect Canvas::RootRect() const {

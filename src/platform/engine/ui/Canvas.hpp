@@ -5,6 +5,10 @@
 // part of the screen (its anchors as fractions of the screen: a safe area). A world-space canvas (health bars over props) is a flat rectangle placed by
 // its object's transform; the UI event system ignores it for clicks.
 //
+// The player's UI scale (`uiScale`, 0.75 to 2) multiplies every screen-space canvas's pixels per
+// unit, so everything on it grows or shrinks together and a canvas at 2 is half as many units
+// across; each panel keeps its own anchors and moves within the canvas as before.
+//
 // Draw order: canvases by `order`, then in scene order; inside a canvas, hierarchy order (a
 // parent before its children, later siblings on top). A canvas inside another canvas is laid
 // out as an element of the outer one.
@@ -13,6 +17,7 @@
 #include "platform/engine/core/Component.hpp"
 #include "platform/engine/core/Math.hpp"
 #include "platform/engine/core/Rect.hpp"
+#include "platform/engine/core/Statics.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 
 namespace rr {
@@ -26,6 +31,11 @@ class Canvas : public Component {
   Vec2 referenceSize{1920, 1080};
   bool scaleWithHeight = true;  // false: one canvas unit is one pixel
   int order = 0;                // higher orders draw on top and are hit first
+
+  static constexpr float kMinUiScale = 0.75f, kMaxUiScale = 2.0f;
+  static inline Resettable<float> uiScale{1.0f};
+  // Clamped to kMinUiScale..kMaxUiScale (anything not a number is 1).
+  static void SetUiScale(float scale);
 
   void OnCreate() override;
 

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Dropdown.hpp"
 #include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/PaletteTint.hpp"
 #include "platform/engine/ui/ScrollView.hpp"
 #include "platform/engine/ui/Selectable.hpp"
 #include "platform/engine/ui/Slider.hpp"
@@ -38,6 +39,7 @@ void RegisterEngineUiTypes() {
   r.Add<ScrollView>("ScrollView");
   r.Add<UiParticleEmitter>("UiParticleEmitter");
   r.Add<UiShineEffect>("UiShineEffect");
+  r.Add<PaletteTint>("PaletteTint");
 }
 
 void InstallUiSystems(World& world) { UiEventSystem::Of(world); }

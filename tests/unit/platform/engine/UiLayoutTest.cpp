@@ -1,11 +1,17 @@
 // UI rectangles: anchors, pivots and sizes on two screen sizes, the canvas scale by height,
-// scaled parents, and a root fitted to a safe area below a 100-pixel cut-out.
+// scaled parents, a root fitted to a safe area below a 100-pixel cut-out, the player's UI scale
+// on the whole canvas, and colours that follow the UI's palette.
 #include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/Image.hpp"
+#include "platform/engine/ui/PaletteTint.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "support/TestWorld.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 namespace rr::test {
 namespace {
@@ -79,6 +85,36 @@ TEST_F(UiLayoutTest, OffsetsRoundTripAndScaleActsAboutThePivot) {
   ExpectRect(half->ScreenRect(), {580, 260, 360, 560});
   panel->Owner().transform.SetLocalScale({0, 0, 1});
   EXPECT_TRUE(half->ScreenRect().IsEmpty());
+}
+
+TEST_F(UiLayoutTest, TheUiScaleGrowsTheWholeCanvasAndEachElementKeepsItsAnchor) {
+  Screen::SetSize(1920, 1080);
+  Canvas::SetUiScale(2);
+  EXPECT_NEAR(canvas->ScaleFactor(), 2, 1e-6);
+  EXPECT_NEAR(canvas->RootRect().width, 960, 1e-3);
+  ExpectRect(full->ScreenRect(), {0, 0, 1920, 1080});
+  ExpectRect(corner->ScreenRect(), {1480, 840, 400, 200});  // still 20 units off the corner
+  ExpectRect(panel->ScreenRect(), {560, 240, 800, 600});     // still about the centre
+  // Out of range, or not a number: clamped, or the game's own size.
+  const std::pair<float, float> cases[] = {{0.5f, 0.75f}, {3, 2}, {1.25f, 1.25f}, {std::nanf(""), 1}};
+  for (auto [asked, got] : cases) {
+    Canvas::SetUiScale(asked);
+    EXPECT_EQ(float(Canvas::uiScale), got) << asked;
+  }
+}
+
+TEST_F(UiLayoutTest, ATintedElementFollowsThePaletteByTheEndOfTheFrame) {
+  Image* image = panel->Owner().AddComponent<Image>();
+  PaletteTint* tint = panel->Owner().AddComponent<PaletteTint>();
+  tint->colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+  tint->Apply();
+  EXPECT_EQ(image->color, (Color{1, 0, 0, 1}));
+  PaletteTint::SetPalette(1);
+  t.Step(1);
+  EXPECT_EQ(image->color, (Color{0, 0, 1, 1}));
+  PaletteTint::SetPalette(5);  // a palette the list lacks: its first colour
+  t.Step(1);
+  EXPECT_EQ(image->color, (Color{1, 0, 0, 1}));
 }
 
 TEST_F(UiLayoutTest, SafeAreaRootKeepsTheTopBarBelowTheCutOut) {
