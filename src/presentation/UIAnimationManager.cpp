@@ -161,12 +161,7 @@ rr::Routine UIAnimationManager::Shake(float strength, float duration) {
     shakeTimer += FrameDelta();
     co_await rr::NextFrame();
   }
-  Place(targetPosition);
-  isShaking = false;
-  if (!isBouncing) {
-    isAnimating = false;
-    onAnimationComplete.Invoke();
-  }
+  EndEffect(isShaking, isBouncing);
 }
 
 rr::Routine UIAnimationManager::Bounce(float strength, float duration) {
@@ -176,12 +171,15 @@ rr::Routine UIAnimationManager::Bounce(float strength, float duration) {
     bounceTimer += FrameDelta();
     co_await rr::NextFrame();
   }
+  EndEffect(isBouncing, isShaking);
+}
+
+void UIAnimationManager::EndEffect(bool& running, bool otherRunning) {
   Place(targetPosition);
-  isBouncing = false;
-  if (!isShaking) {
-    isAnimating = false;
-    onAnimationComplete.Invoke();
-  }
+  running = false;
+  if (otherRunning) return;  // the other effect ends the animation
+  isAnimating = false;
+  onAnimationComplete.Invoke();
 }
 
 void UIAnimationManager::Reflect(rr::TypeBuilder<UIAnimationManager>& t) {

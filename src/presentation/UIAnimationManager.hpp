@@ -72,6 +72,9 @@ class UIAnimationManager : public rr::Component {
   rr::Routine Slide();
   rr::Routine Shake(float strength, float duration);
   rr::Routine Bounce(float strength, float duration);
+  // A shake or bounce has ended: back to the target, and the animation complete unless the
+  // other effect still runs.
+  void EndEffect(bool& running, bool otherRunning);
 };
 
 void ReflectEnum(rr::EnumBuilder<UIAnimationManager::TriggerType>& e);
