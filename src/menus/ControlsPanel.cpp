@@ -168,11 +168,12 @@ void ControlsPanel::Update() {
 void ControlsPanel::LateUpdate() {
   rr::SceneObject* w = window.Get();
   const rr::UiRect* r = w ? w->GetComponent<rr::UiRect>() : nullptr;
-  const rr::Canvas* canvas = w ? rr::Canvas::RootOf(*w) : nullptr;
-  if (!r || !canvas || r->sizeDelta.x <= 0 || r->sizeDelta.y <= 0) return;
-  const rr::Rect room = canvas->RootRect();
-  const float k = std::min({1.0f, (room.width - 2 * fitMargin) / r->sizeDelta.x,
-                            (room.height - 2 * fitMargin) / r->sizeDelta.y});
+  // The room is the panel's own (the part of the canvas its root leaves it: below a banner,
+  // inside the safe area).
+  const rr::UiRect* room = Owner().GetComponent<rr::UiRect>();
+  if (!r || !room || r->sizeDelta.x <= 0 || r->sizeDelta.y <= 0) return;
+  const float k = std::min({1.0f, (room->Width() - 2 * fitMargin) / r->sizeDelta.x,
+                            (room->Height() - 2 * fitMargin) / r->sizeDelta.y});
   const float scale = std::max(k, 0.1f);
   w->transform.SetLocalScale({scale, scale, 1});
 }

@@ -18,8 +18,9 @@
 //   "uiScale": the UI's size in percent (75 to 200, entries of `uiScaleSteps`);
 //   "colorBlindPalette" 0/1: the HUD markers' colour-blind-safe palette.
 //
-// The panel's `window` shrinks (never grows) to fit its canvas with `fitMargin` units to spare,
-// so at any UI scale the scale itself can still be set back.
+// The panel's `window` shrinks (never grows) to fit the panel's own rectangle (the canvas, or
+// the part of it below a banner or inside the safe area) with `fitMargin` units to spare, so at
+// any UI scale the scale itself can still be set back.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"

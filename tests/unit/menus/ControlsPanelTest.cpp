@@ -23,7 +23,7 @@ class ControlsPanelTest : public ::testing::Test {
   void SetUp() override {
     std::vector<std::string> errors;
     ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
-        "children": [ { "id": "settings", "name": "Settings", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+        "children": [ { "id": "settings", "name": "Settings", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
           "children": [ { "prefab": "prefabs/ui/controls_panel.json", "id": "cp", "name": "ControlsPanel",
                           "active": false } ] } ] } ] })",
                             &errors))
