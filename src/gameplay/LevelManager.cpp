@@ -40,6 +40,7 @@
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/Text.hpp"
+#include "platform/engine/ui/UiRect.hpp"
 #include "platform/engine/ui/UiParticleEmitter.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/services/ProgressionAnalytics.hpp"
@@ -176,6 +177,16 @@ void LevelManager::StartLevel() {
   StartGhost(BestTimes::Key(currentMode, currentLevelIndex, currentChallenge));
 }
 
+void LevelManager::ShowRunClock() {
+  if (!runClock || currentChallenge == "time attack") return;
+  if (!runClock->ActiveSelf()) {
+    runClock->SetActive(true);
+    if (auto* rect = runClock->GetComponent<rr::UiRect>())
+      rect->SetAnchoredPosition({levelTimerGobj && levelTimerGobj->ActiveSelf() ? 255.0f : 0.0f, -130.0f});
+  }
+  if (runClockText) runClockText->text = BestTimes::Format(runTime_);
+}
+
 GhostPose LevelManager::TruckPose() const {
   if (!currentPlayer) return {};
   return {currentPlayer->transform.Position(), currentPlayer->transform.Rotation()};
@@ -196,6 +207,7 @@ void LevelManager::Update() {
   if (runClockOn_) {
     runTime_ += rr::Clock::Delta();
     if (currentPlayer) ghostRecorder_.Add(runTime_, TruckPose());
+    ShowRunClock();
   }
   CheckTime();
   if (boostRotationTimer > 0) boostRotationTimer -= rr::Clock::Delta();
@@ -647,6 +659,8 @@ void LevelManager::Reflect(rr::TypeBuilder<LevelManager>& t) {
       .Field("runTimeTxt", &LevelManager::runTimeTxt)
       .Field("bestTimeTxt", &LevelManager::bestTimeTxt)
       .Field("newBestMark", &LevelManager::newBestMark)
+      .Field("runClock", &LevelManager::runClock)
+      .Field("runClockText", &LevelManager::runClockText)
       .Field("firstTimefale", &LevelManager::firstTimefale)
       .Field("firstTimes", &LevelManager::firstTimes)
       .Field("firstTimey", &LevelManager::firstTimey)

@@ -137,6 +137,10 @@ class LevelManager : public LevelHost {
   rr::Ref<rr::Text> runTimeTxt;
   rr::Ref<rr::Text> bestTimeTxt;
   rr::Ref<rr::SceneObject> newBestMark;
+  // The HUD's run clock (m:ss.cc from the start of driving), shown outside "time attack",
+  // whose countdown is its clock; beside the level clock when that shows.
+  rr::Ref<rr::SceneObject> runClock;
+  rr::Ref<rr::Text> runClockText;
   LevelFailReason failReason = LevelFailReason::Unknown;
   bool firstTimefale = true;
   rr::RoutineId resetRoutine;
@@ -244,6 +248,7 @@ class LevelManager : public LevelHost {
   GhostPose TruckPose() const;
   // At level start: the ghost of the level's best run, unless the player switched ghosts off.
   void StartGhost(const std::string& bestKey);
+  void ShowRunClock();
 
   rr::RoutineId coinCountRoutine_;
   rr::RoutineId completeRoutine_;

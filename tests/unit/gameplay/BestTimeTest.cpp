@@ -160,4 +160,29 @@ TEST(LevelRunTimeTest, ASlowerRunKeepsTheBestAndAFailedOrUnstartedRunRecordsNoth
   }
 }
 
+// The HUD's run clock counts the drive outside time attack (whose countdown is the clock) and
+// stops with the run.
+TEST(LevelRunTimeTest, TheHudShowsTheRunClockOutsideTimeAttack) {
+  for (const char* challenge : {"", "time attack"}) {
+    TestWorld t;
+    LevelRig rig(t);
+    rig.lm->currentChallenge = challenge;
+    rr::SceneObject* box = t.Create("RunClock", rig.hud);
+    box->SetActive(false);
+    rig.lm->runClock = box;
+    rig.lm->runClockText = rig.Label("Time", box, "0:00.00");
+    rig.Start();
+    rig.lm->StartLevel();
+    t.Advance(3.5);
+    const bool shown = std::string(challenge).empty();
+    EXPECT_EQ(box->ActiveSelf(), shown) << challenge;
+    if (!shown) continue;
+    EXPECT_EQ(rig.lm->runClockText->text, BestTimes::Format(rig.lm->RunTime()));
+    EXPECT_EQ(rig.lm->runClockText->text, "0:03.50");
+    rig.lm->ShowLevelFailPanel();
+    t.Advance(2);
+    EXPECT_EQ(rig.lm->runClockText->text, "0:03.50");
+  }
+}
+
 }  // namespace
