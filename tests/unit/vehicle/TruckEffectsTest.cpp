@@ -1,11 +1,12 @@
 // The truck's effects on the test track: no smoke driving straight, smoke while it slides
 // sideways, a dust burst when it comes down from a jump, sparks when it hits a wall and none
-// from the landing itself.
+// from the landing itself, blue flames while a NOS burn runs.
 #include "TruckFixture.hpp"
 
 #include "platform/engine/presentation/ParticleSystem.hpp"
 #include "platform/physics/Collider.hpp"
 #include "vehicle/TruckEffects.hpp"
+#include "vehicle/VehicleBoosterEffect.hpp"
 
 namespace rr::test {
 namespace {
@@ -21,6 +22,12 @@ int Count(SceneObject* truck, const char* path) {
 TEST_F(TruckEffectsTest, SmokeWhenSlidingDustOnLandingSparksOnAHit) {
   auto* fx = truck->GetComponent<TruckEffects>();
   ASSERT_NE(fx, nullptr);
+  auto* nos = truck->FindChild("Effects/NosL")->GetComponent<ParticleSystem>();
+  EXPECT_FALSE(nos->IsPlaying());
+  truck->GetComponent<VehicleBoosterEffect>()->Nos();
+  t.Step(2);
+  EXPECT_TRUE(nos->IsPlaying());
+
   ASSERT_TRUE(AccelerateTo(30));
   t.Advance(0.5);
   EXPECT_FALSE(fx->Sliding());
