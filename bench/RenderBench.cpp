@@ -6,7 +6,9 @@
 //   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render;
 //   Lookups      what finding the main camera and the sky costs on the level (the renderer
 //                and the sound ask for them several times a frame), without the GL.
-// After the runs it prints the frame rates and the ratio RenderScene / BareLoop.
+// After the runs it prints the frame rates and the ratio RenderScene / BareLoop, and the CPU time
+// per frame of all the process's threads (llvmpipe draws on several): on a shared, busy machine
+// that one shows the work a frame needs, where the frame rate shows the share of the CPU it got.
 //   bench_render [--scene NAME] [--level N] [--quality 0|1|2] [--size WxH] [--set-pref KEY=KIND:VALUE]
 //                [--click PATH] [benchmark flags]
 // By default the level is stunt level 1 in the game scene (as `rigrun --scene game --level 1
@@ -29,7 +31,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +46,21 @@ namespace {
 std::unique_ptr<rr::World> world;
 std::unique_ptr<rr::DesktopFrontEnd> frontEnd;
 double bareFps = 0, sceneFps = 0, fullFps = 0;
+double bareCpu = 0, sceneCpu = 0, fullCpu = 0;
+
+// CPU time of the whole process, every thread (the software renderer's among them): on a busy
+// machine the wall clock says how much of the CPU the run got, this how much the frames needed.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Milliseconds of CPU per frame since `from`, as a counter and into `out`.
+void CpuPerFrame(benchmark::State& state, double from, double& out) {
+  out = (ProcessCpuSeconds() - from) * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["cpu_ms"] = out;
+}
 
 void Finish() {
   // Every frame completes before the next one is timed.
@@ -50,6 +69,7 @@ void Finish() {
 
 void BareLoop(benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.3f, 0.5f, 0.8f, 1);
@@ -59,6 +79,7 @@ void BareLoop(benchmark::State& state) {
   }
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   bareFps = double(state.iterations()) / s;
+  CpuPerFrame(state, cpu0, bareCpu);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -72,12 +93,14 @@ void Lookups(benchmark::State& state) {
 
 void RenderScene(benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     frontEnd->RenderFrame();
     Finish();
   }
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   sceneFps = double(state.iterations()) / s;
+  CpuPerFrame(state, cpu0, sceneCpu);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["batches"] = frontEnd->Scene().Stats().batches;
   state.counters["meshes"] = frontEnd->Scene().Stats().instances;
@@ -85,12 +108,14 @@ void RenderScene(benchmark::State& state) {
 
 void FullFrame(benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     world->Frame();
     Finish();
   }
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   fullFps = double(state.iterations()) / s;
+  CpuPerFrame(state, cpu0, fullCpu);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -170,6 +195,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("fps: bare loop %.0f, scene %.0f, full frame %.0f; scene / bare loop = %.3f\n", bareFps, sceneFps,
               fullFps, bareFps > 0 ? sceneFps / bareFps : 0.0);
+  std::printf("cpu ms per frame (all threads): bare loop %.2f, scene %.2f, full frame %.2f\n", bareCpu, sceneCpu,
+              fullCpu);
   frontEnd.reset();
   world.reset();
   benchmark::Shutdown();

@@ -76,14 +76,11 @@ uniform sampler2D uAlbedo;
 uniform sampler2D uDetail;
 uniform sampler2DShadow uShadowMap;
 uniform int uUnlit;
-uniform int uTextured;
 uniform float uDetailScale;
 uniform float uDetailGain;
 uniform float uEdges;
 uniform float uReceiveShadows;
 uniform vec2 uShadowTexel;    // one texel of the shadow texture
-uniform int uShadowCascades;  // 0, 1 or 2
-uniform int uShadowTaps;      // 4 or 8
 uniform float uShadowSplit;   // view distance where the far map takes over
 uniform float uShadowReach;   // view distance where shadows have faded out
 uniform vec4 uCascadeRect0;   // where each map lies in the texture: x0, y0, width, height
@@ -101,54 +98,56 @@ uniform float uFogDensity;
 uniform float uExposure;
 out vec4 fragColor;
 
+#if SHADOW_MAPS > 0
 // Each filtered lookup compares 2 x 2 texels already; the taps spread them over a few texels.
 const vec2 kTaps[8] = vec2[8](vec2(-0.60, -0.45), vec2(0.55, -0.62), vec2(-0.48, 0.60), vec2(0.62, 0.50),
                               vec2(-1.55, 0.15), vec2(1.50, -0.20), vec2(0.10, 1.55), vec2(-0.20, -1.50));
 
-float ShadowIn(vec3 p, vec4 rect, float depthTexel, float slope) {
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  vec2 uv = rect.xy + p.xy * rect.zw;
+// A software renderer runs both sides of a branch, so the variants are compiled apart (the
+// number of maps and of taps) and the near or far map is chosen before one set of lookups.
+float Shadow(float dist, float ndl) {
+#if SHADOW_MAPS > 1
+  bool far = dist >= uShadowSplit;
+  vec3 p = far ? vShadow1 : vShadow0;
+  vec4 rect = far ? uCascadeRect1 : uCascadeRect0;
+  float depthTexel = far ? uShadowDepthTexel.y : uShadowDepthTexel.x;
+#else
+  vec3 p = vShadow0;
+  vec4 rect = uCascadeRect0;
+  float depthTexel = uShadowDepthTexel.x;
+#endif
+  vec2 uv = rect.xy + clamp(p.xy, 0.0, 1.0) * rect.zw;
   // The taps reach past the point: on a face turned from the light the map's depth changes
   // across them, by the slope; the bias follows it.
+  float slope = min(sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.05), 6.0);
   float z = p.z - depthTexel * (0.5 + 1.6 * slope);
   float s = 0.0;
-  for (int i = 0; i < 4; ++i) s += texture(uShadowMap, vec3(uv + kTaps[i] * uShadowTexel, z));
-  if (uShadowTaps > 4) {
-    for (int i = 4; i < 8; ++i) s += texture(uShadowMap, vec3(uv + kTaps[i] * uShadowTexel, z));
-    s *= 0.125;
-  } else {
-    s *= 0.25;
-  }
-  // Fade out towards the map's edge, so the shadows' reach does not show as a line.
+  for (int i = 0; i < SHADOW_TAPS; ++i) s += texture(uShadowMap, vec3(uv + kTaps[i] * uShadowTexel, z));
+  s *= 1.0 / float(SHADOW_TAPS);
+  // Faded out towards the map's edge and the shadows' reach, so neither shows as a line; past
+  // the map's far side (z beyond 1) nothing is shadowed.
   float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
-  return mix(1.0, s, smoothstep(0.0, 0.04, edge));
+  float keep = smoothstep(0.0, 0.04, edge) * (1.0 - smoothstep(uShadowReach * 0.8, uShadowReach, dist)) * step(p.z, 1.0);
+  return mix(1.0, s, keep);
 }
+#endif
 
-float Shadow(float dist, float ndl) {
-  if (dist > uShadowReach) return 1.0;
-  float slope = min(sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.05), 6.0);
-  float s = dist < uShadowSplit || uShadowCascades < 2 ? ShadowIn(vShadow0, uCascadeRect0, uShadowDepthTexel.x, slope)
-                                                       : ShadowIn(vShadow1, uCascadeRect1, uShadowDepthTexel.y, slope);
-  return mix(s, 1.0, smoothstep(uShadowReach * 0.8, uShadowReach, dist));
-}
+// The screen's curve, taken as a square (close to sRGB and far cheaper on a software renderer).
+vec3 ToLinear(vec3 c) { return c * c; }
 
-vec3 ToLinear(vec3 c) { return c * c * (c * 0.2 + 0.8); }
-
-// Straight up to 0.75, then a shoulder that rolls towards 1 instead of clipping; then sRGB.
+// Straight up to 0.75, then a shoulder that rolls towards 1 instead of clipping; then the
+// screen's curve.
 vec3 ToScreen(vec3 c) {
-  c *= uExposure;
-  c = min(c, vec3(0.75)) + 0.25 * (1.0 - exp(-max(c - 0.75, 0.0) / 0.25));
-  return pow(c, vec3(1.0 / 2.2));
+  vec3 over = max(c * uExposure - 0.75, 0.0);
+  c = min(c * uExposure, vec3(0.75)) + over / (1.0 + over * 4.0);
+  return sqrt(c);
 }
 
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec4 albedo = vColor;
-  if (uTextured != 0) {
-    vec4 t = texture(uAlbedo, vUv);
-    albedo *= vec4(ToLinear(t.rgb), t.a);
-  }
+  vec4 t = texture(uAlbedo, vUv);  // white when the material has no texture
+  vec4 albedo = vColor * vec4(ToLinear(t.rgb), t.a);
   vec3 an = abs(n);
   vec2 wuv = an.y >= max(an.x, an.z) ? vWorld.xz : (an.x >= an.z ? vWorld.zy : vWorld.xy);
   vec3 detail = texture(uDetail, wuv / uDetailScale).rgb * 2.0;
@@ -166,7 +165,11 @@ void main() {
   float dist = length(vWorld - uCameraPos);
   if (uUnlit == 0) {
     float ndl = max(dot(n, uSunDir), 0.0);
-    float sh = uReceiveShadows > 0.5 && uShadowCascades > 0 && ndl > 0.0 ? Shadow(dist, ndl) : 1.0;
+#if SHADOW_MAPS > 0
+    float sh = mix(1.0, Shadow(dist, ndl), uReceiveShadows);
+#else
+    float sh = 1.0;
+#endif
     vec3 v = (uCameraPos - vWorld) / max(dist, 1e-4);
     vec3 h = normalize(uSunDir + v);
     float gloss = vEmission.a;
@@ -222,9 +225,9 @@ uniform float uExposure;
 uniform sampler2D uClouds;
 out vec4 fragColor;
 vec3 ToScreen(vec3 c) {
-  c *= uExposure;
-  c = min(c, vec3(0.75)) + 0.25 * (1.0 - exp(-max(c - 0.75, 0.0) / 0.25));
-  return pow(c, vec3(1.0 / 2.2));
+  vec3 over = max(c * uExposure - 0.75, 0.0);
+  c = min(c * uExposure, vec3(0.75)) + over / (1.0 + over * 4.0);
+  return sqrt(c);
 }
 void main() {
   vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -232,7 +235,7 @@ void main() {
   float t = r.y;
   // The gradient runs between the colours as authored (sRGB), the light on top in linear terms.
   vec3 sky = t >= 0.0 ? mix(uHorizon, uZenith, pow(t, 0.6)) : mix(uHorizon, uGround, clamp(-t * 5.0, 0.0, 1.0));
-  sky = sky * sky * (sky * 0.2 + 0.8);
+  sky = sky * sky;
   float sd = max(dot(r, uSunDir), 0.0);
   sky += uSunColor * (pow(sd, 1200.0) * 2.5 + pow(sd, 14.0) * 0.12);
   if (t > 0.0 && uCloudCover >= 0.0) {
@@ -330,8 +333,8 @@ void main() {
 )";
 
 Color Mul(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
-// sRGB to linear light, the same curve the shaders use for textures.
-float LinearOf(float c) { return c * c * (c * 0.2f + 0.8f); }
+// Screen colours to linear light: the square the shaders use too (close to sRGB, and cheap).
+float LinearOf(float c) { return c * c; }
 Color Linear(Color c) { return {LinearOf(c.r), LinearOf(c.g), LinearOf(c.b), c.a}; }
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
@@ -368,8 +371,10 @@ RenderQuality RenderQuality::ForLevel(int level) {
     q.drawDistanceScale = 0.6f;
     return q;
   }
-  q.antiAlias = true;
   q.clouds = true;
+  // Edge smoothing is a whole extra pass over the picture: on a software renderer that is a
+  // high-quality luxury.
+  q.antiAlias = level >= 2;
   if (level == 1) {
     q.shadowCascades = 1, q.shadowMapMax = 1024, q.shadowTexel = 0.05f, q.shadowDistance = 55, q.shadowTaps = 4;
     q.drawDistanceScale = 0.8f;
@@ -400,7 +405,19 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(TextureCache& textures, std::string& why) {
   textures_ = &textures;
-  if (!lit_.Build("lit", kLitVertex, kLitFragment, why) || !depth_.Build("depth", kDepthVertex, kDepthFragment, why) ||
+  for (int v = 0; v < 3; ++v) {
+    const std::string defines = v == 0 ? "#define SHADOW_MAPS 0\n"
+                                : v == 1 ? "#define SHADOW_MAPS 1\n#define SHADOW_TAPS 4\n"
+                                         : "#define SHADOW_MAPS 2\n#define SHADOW_TAPS 8\n";
+    std::string fragment = kLitFragment;
+    fragment.insert(fragment.find('\n') + 1, defines);
+    if (!litVariants_[v].Build("lit", kLitVertex, fragment, why)) return false;
+    litVariants_[v].Use();
+    litVariants_[v].Set("uAlbedo", 0);
+    litVariants_[v].Set("uDetail", 1);
+    litVariants_[v].Set("uShadowMap", 2);
+  }
+  if (!depth_.Build("depth", kDepthVertex, kDepthFragment, why) ||
       !sky_.Build("sky", kSkyVertex, kSkyFragment, why) ||
       !particles_.Build("particles", kParticleVertex, kParticleFragment, why) ||
       !smooth_.Build("smooth", kSkyVertex, kSmoothFragment, why))
@@ -427,10 +444,6 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& why) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) shadows = false;
 
-  lit_.Use();
-  lit_.Set("uAlbedo", 0);
-  lit_.Set("uDetail", 1);
-  lit_.Set("uShadowMap", 2);
   sky_.Use();
   sky_.Set("uClouds", 0);
   particles_.Use();
@@ -764,6 +777,7 @@ bool SceneRenderer::FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float 
     const float texel = std::max(quality_.shadowTexel * (c == 0 ? 1.0f : 3.0f), pixel);
     int want = 256;
     while (want < quality_.shadowMapMax && float(want) * texel < side) want *= 2;
+    f.sizes[c] = want;
     size = std::max(size, want);
     f.side[c] = side, f.x0[c] = x0, f.y0[c] = y0;
     f.zNear[c] = z0 - 1, f.zFar[c] = std::max(cz1, z0) + 1;
@@ -771,7 +785,7 @@ bool SceneRenderer::FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float 
   f.size = size;
   for (int c = 0; c < f.cascades; ++c) {
     // Snapped to whole texels across the light, so the shadows do not crawl as the camera moves.
-    const float texel = f.side[c] / float(size);
+    const float texel = f.side[c] / float(f.sizes[c]);
     f.x0[c] = std::floor(f.x0[c] / texel) * texel, f.y0[c] = std::floor(f.y0[c] / texel) * texel;
     const Vec3 centre = f.right * (f.x0[c] + f.side[c] * 0.5f) + f.up * (f.y0[c] + f.side[c] * 0.5f);
     // The light's eye sits beyond the highest caster, looking down the light.
@@ -794,8 +808,8 @@ void SceneRenderer::ShadowPass() {
   depth_.Use();
   for (int c = 0; c < fit_.cascades; ++c) {
     // Only the part of the texture this frame's map uses is cleared and drawn.
-    glViewport(c * fit_.size, 0, fit_.size, fit_.size);
-    glScissor(c * fit_.size, 0, fit_.size, fit_.size);
+    glViewport(c * quality_.shadowMapMax, 0, fit_.sizes[c], fit_.sizes[c]);
+    glScissor(c * quality_.shadowMapMax, 0, fit_.sizes[c], fit_.sizes[c]);
     glClear(GL_DEPTH_BUFFER_BIT);
     depth_.SetMatrix("uViewProj", fit_.viewProj[c].m);
     for (const Batch& b : shadowBatches_) DrawBatch(b);
@@ -832,13 +846,12 @@ void SceneRenderer::DrawBatches(bool transparent) {
                             : look == Look::Ramp ? BuiltinTexture::Stripes
                                                  : BuiltinTexture::Detail;
     glBindTexture(GL_TEXTURE_2D, textures_->Get(detail));
-    lit_.Set("uUnlit", look == Look::Unlit ? 1 : 0);
-    lit_.Set("uTextured", b.key.texture != textures_->Get(BuiltinTexture::White) ? 1 : 0);
-    lit_.Set("uDetailScale", look == Look::Ground ? 7.0f : look == Look::Ramp ? 3.0f : 1.6f);
-    lit_.Set("uDetailGain", look == Look::Unlit ? 0.0f : 1.0f);
+    lit_->Set("uUnlit", look == Look::Unlit ? 1 : 0);
+    lit_->Set("uDetailScale", look == Look::Ground ? 7.0f : look == Look::Ramp ? 3.0f : 1.6f);
+    lit_->Set("uDetailGain", look == Look::Unlit ? 0.0f : 1.0f);
     bool edged = !b.key.mesh && (b.key.shape == MeshShape::Box || b.key.shape == MeshShape::Ramp);
-    lit_.Set("uEdges", edged && look != Look::Ground && look != Look::Unlit ? 0.38f : 0.0f);
-    lit_.Set("uReceiveShadows", b.key.receiveShadows ? 1.0f : 0.0f);
+    lit_->Set("uEdges", edged && look != Look::Ground && look != Look::Unlit ? 0.38f : 0.0f);
+    lit_->Set("uReceiveShadows", b.key.receiveShadows ? 1.0f : 0.0f);
     // A batch seen from inside (a transparent shell) still shows its faces.
     if (!transparent) {
       if (b.key.shape == MeshShape::Plane && !b.key.mesh) glDisable(GL_CULL_FACE);
@@ -1130,41 +1143,40 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   glCullFace(GL_BACK);
 
   meshes_.UploadInstances(instances_.data(), instances_.size());
-  lit_.Use();
-  lit_.SetMatrix("uViewProj", viewProj.m);
+  lit_ = &litVariants_[shadowsDrawn ? std::clamp(fit_.cascades, 1, 2) : 0];
+  lit_->Use();
+  lit_->SetMatrix("uViewProj", viewProj.m);
   // Shadow-space coordinates in 0..1 for the lookup; each map's place in the texture apart.
   const Mat4 bias = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scaling({0.5f, 0.5f, 0.5f});
   const float texW = float(std::max(shadowTexW_, 1)), texH = float(std::max(shadowTexH_, 1));
   for (int c = 0; c < 2; ++c) {
     const int k = std::min(c, std::max(fit_.cascades - 1, 0));
     const Mat4 m = bias * fit_.viewProj[k];
-    lit_.SetMatrix(c == 0 ? "uShadowMatrix0" : "uShadowMatrix1", m.m);
-    lit_.Set(c == 0 ? "uCascadeRect0" : "uCascadeRect1", float(k * fit_.size) / texW, 0.0f, float(fit_.size) / texW,
-             float(fit_.size) / texH);
+    lit_->SetMatrix(c == 0 ? "uShadowMatrix0" : "uShadowMatrix1", m.m);
+    lit_->Set(c == 0 ? "uCascadeRect0" : "uCascadeRect1", float(k * quality_.shadowMapMax) / texW, 0.0f,
+              float(fit_.sizes[k]) / texW, float(fit_.sizes[k]) / texH);
   }
-  const float off0 = shadowsDrawn ? 1.0f * fit_.side[0] / float(fit_.size) : 0;
-  const float off1 = shadowsDrawn && fit_.cascades > 1 ? 1.0f * fit_.side[1] / float(fit_.size) : off0;
-  lit_.Set("uShadowOffset", off0, off1);
+  const float off0 = shadowsDrawn ? 1.0f * fit_.side[0] / float(fit_.sizes[0]) : 0;
+  const float off1 = shadowsDrawn && fit_.cascades > 1 ? 1.0f * fit_.side[1] / float(fit_.sizes[1]) : off0;
+  lit_->Set("uShadowOffset", off0, off1);
   auto depthTexel = [&](int c) {
     c = std::min(c, std::max(fit_.cascades - 1, 0));
-    return shadowsDrawn ? fit_.side[c] / float(fit_.size) / (fit_.zFar[c] - fit_.zNear[c] + 1) : 0.0f;
+    return shadowsDrawn ? fit_.side[c] / float(fit_.sizes[c]) / (fit_.zFar[c] - fit_.zNear[c] + 1) : 0.0f;
   };
-  lit_.Set("uShadowDepthTexel", depthTexel(0), depthTexel(1));
-  lit_.Set("uShadowTexel", 1.0f / texW, 1.0f / texH);
-  lit_.Set("uShadowCascades", shadowsDrawn ? fit_.cascades : 0);
-  lit_.Set("uShadowTaps", quality_.shadowTaps);
-  lit_.Set("uShadowSplit", fit_.split);
-  lit_.Set("uShadowReach", quality_.shadowDistance);
-  lit_.Set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
-  lit_.Set("uSunColor", sunLin.r, sunLin.g, sunLin.b);
-  lit_.Set("uMoonDir", moonDir.x, moonDir.y, moonDir.z);
-  lit_.Set("uMoonColor", moonLin.r, moonLin.g, moonLin.b);
-  lit_.Set("uSkyAmbient", skyAmbLin.r, skyAmbLin.g, skyAmbLin.b);
-  lit_.Set("uGroundAmbient", groundAmbLin.r, groundAmbLin.g, groundAmbLin.b);
-  lit_.Set("uCameraPos", eye.x, eye.y, eye.z);
-  lit_.Set("uFogColor", fogLin.r, fogLin.g, fogLin.b);
-  lit_.Set("uFogDensity", fogDensity);
-  lit_.Set("uExposure", exposure);
+  lit_->Set("uShadowDepthTexel", depthTexel(0), depthTexel(1));
+  lit_->Set("uShadowTexel", 1.0f / texW, 1.0f / texH);
+  lit_->Set("uShadowSplit", fit_.split);
+  lit_->Set("uShadowReach", quality_.shadowDistance);
+  lit_->Set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
+  lit_->Set("uSunColor", sunLin.r, sunLin.g, sunLin.b);
+  lit_->Set("uMoonDir", moonDir.x, moonDir.y, moonDir.z);
+  lit_->Set("uMoonColor", moonLin.r, moonLin.g, moonLin.b);
+  lit_->Set("uSkyAmbient", skyAmbLin.r, skyAmbLin.g, skyAmbLin.b);
+  lit_->Set("uGroundAmbient", groundAmbLin.r, groundAmbLin.g, groundAmbLin.b);
+  lit_->Set("uCameraPos", eye.x, eye.y, eye.z);
+  lit_->Set("uFogColor", fogLin.r, fogLin.g, fogLin.b);
+  lit_->Set("uFogDensity", fogDensity);
+  lit_->Set("uExposure", exposure);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   if (!shadowsDrawn) {
@@ -1178,7 +1190,7 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   sky_.Set("uCloudColor", cloudLin.r, cloudLin.g, cloudLin.b);
   sky_.Set("uExposure", exposure);
   DrawSky(viewProj, eye, sky, sunDir, sunLin);
-  lit_.Use();
+  lit_->Use();
   DrawBatches(true);
   glActiveTexture(GL_TEXTURE0);
 

@@ -21,9 +21,9 @@
 // colour below to the sky's above.
 //
 // Image: light is added up in linear terms; a tone curve (straight up to bright values, then a
-// soft shoulder instead of a hard clip) and the sRGB encoding make the picture. At medium and
-// high quality the scene is drawn into a picture of its own and smoothed along its edges (fast
-// approximate anti-aliasing) into the target.
+// soft shoulder instead of a hard clip) and the screen's curve make the picture. At high quality
+// the scene is drawn into a picture of its own and smoothed along its edges (fast approximate
+// anti-aliasing) into the target.
 //
 // Sky: the SkySettings' sky material gives "_SkyColor" (zenith; or "_Color"), "_HorizonColor" and
 // "_GroundColor"; without a sky material the camera's background colour is the zenith. Soft
@@ -66,7 +66,7 @@ struct SceneStats {
   int particles = 0;
   int culled = 0;         // left out: outside the view or beyond their draw distance
   int shadowCasters = 0;  // instances drawn into the shadow maps
-  int shadowMapSize = 0;  // texels across each shadow map this frame (0: no shadows)
+  int shadowMapSize = 0;  // texels across the larger shadow map this frame (0: no shadows)
   int shadowCascades = 0;
 };
 
@@ -100,8 +100,8 @@ class SceneRenderer {
   const SceneStats& Stats() const { return stats_; }
   bool shadows = true;
   // 0 low: no shadows, no smoothing, no clouds, shorter draw distances; 1 medium: one shadow map
-  // of up to 1024 texels, smoothing; 2 (or more) high: a near and a far shadow map of up to 1024
-  // texels each, softer filtering. Takes effect from the next frame.
+  // of up to 1024 texels, clouds; 2 (or more) high: a near and a far shadow map of up to 1024
+  // texels each, softer filtering, edge smoothing. Takes effect from the next frame.
   void SetQualityLevel(int level);
   int QualityLevel() const { return qualityLevel_; }
   const RenderQuality& Quality() const { return quality_; }
@@ -137,7 +137,8 @@ class SceneRenderer {
     Quat rot;
     Vec3 right, up, dir;  // the light's axes (dir: towards the sun)
     int cascades = 0;
-    int size = 0;
+    int size = 0;        // the larger map's texels across
+    int sizes[2]{};      // each map's
     float split = 0;  // view distance where the far map takes over
     float x0[2]{}, y0[2]{}, side[2]{}, zNear[2]{}, zFar[2]{};
     Mat4 viewProj[2];
@@ -177,7 +178,10 @@ class SceneRenderer {
 
   TextureCache* textures_ = nullptr;
   GpuMeshCache meshes_;
-  ShaderProgram lit_, depth_, sky_, particles_, smooth_;
+  // The lit shader without shadows, with one map and four taps, with two maps and eight.
+  ShaderProgram litVariants_[3];
+  ShaderProgram* lit_ = &litVariants_[0];
+  ShaderProgram depth_, sky_, particles_, smooth_;
   unsigned emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowTexW_ = 0, shadowTexH_ = 0;
