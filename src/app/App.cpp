@@ -365,7 +365,8 @@ void PrintFiles(rr::World& world) {
   line("progress", std::filesystem::absolute(world.Store().Path()).lexically_normal());
   line("log", dir / "rigrun.log");
   std::error_code ec;
-  if (std::filesystem::exists(dir / "bindings.txt", ec)) line("bindings", dir / "bindings.txt");
+  if (const auto bindings = dir / rr::ControlTable::kFileName; std::filesystem::exists(bindings, ec))
+    line("bindings", bindings);
   for (const std::filesystem::path& ghost : GhostFiles::List(dir)) line("ghost", ghost);
   std::fflush(stdout);
 }

@@ -2,11 +2,9 @@
 
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/Log.hpp"
-
-#include <unistd.h>
+#include "platform/engine/scene/AtomicFile.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -224,17 +222,9 @@ bool ControlTable::Save() {
     if (ec) Log::Warn("Controls: " + path + " cannot be removed: " + ec.message());
     return !ec;
   }
-  // A whole new file, flushed to the disk, then renamed over the old one: a crash at any point
-  // leaves one of the two complete.
-  const std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = f && std::fflush(f) == 0 && ok;
-  ok = f && ::fsync(fileno(f)) == 0 && ok;
-  if (f) std::fclose(f);
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
+  // Replaced whole (see AtomicFile): a crash at any point leaves one of the two complete.
+  std::string why;
+  if (!AtomicFile::Write(path, text, why)) {
     Log::Warn("Controls: " + path + " cannot be written; this run's changes will not be kept");
     return false;
   }
