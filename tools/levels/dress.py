@@ -64,8 +64,8 @@ LEVELS = {
                    item("container", 2, 1, 1, "l3_container_c.json"), item("lamp_post", 1, 1, 1.2), item("tyre_stack", 1, 1, 1.3)]),
     4: dict(floor="#e4ebf1", ridge="#c3cfdb", count=280, spacing=8, clearance=32,
             items=[item("pine_snow", 4, 0.8, 1.6), item("rock", 1, 0.6, 1.6)]),
-    5: dict(floor="#34373f", ridge="#262a33", count=150, spacing=26, clearance=42, drawDistance=0,
-            items=[item("building", 3, 0.8, 2.2), item("lamp_post", 2, 1, 1.2)]),
+    5: dict(floor="#34373f", ridge="#262a33", count=150, spacing=26, clearance=62, drawDistance=0,
+            items=[item("building", 3, 0.8, 1.9), item("lamp_post", 2, 1, 1.2)]),
     6: dict(floor="#4a4e3f", ridge="#5a5f52", count=120, spacing=10, clearance=75,
             items=[item("lamp_post", 1, 1, 1.3), item("tyre_stack", 2, 1, 1.4), item("tree", 1, 0.8, 1.3)]),
 }
