@@ -95,6 +95,11 @@ TEST_F(UiLayoutTest, TheUiScaleGrowsTheWholeCanvasAndEachElementKeepsItsAnchor) 
   ExpectRect(full->ScreenRect(), {0, 0, 1920, 1080});
   ExpectRect(corner->ScreenRect(), {1480, 840, 400, 200});  // still 20 units off the corner
   ExpectRect(panel->ScreenRect(), {560, 240, 800, 600});     // still about the centre
+  // A canvas whose layout holds less grows only to its limit; it still shrinks.
+  canvas->uiScaleLimit = 1.25f;
+  EXPECT_NEAR(canvas->ScaleFactor(), 1.25f, 1e-6);
+  Canvas::SetUiScale(0.75f);
+  EXPECT_NEAR(canvas->ScaleFactor(), 0.75f, 1e-6);
   // Out of range, or not a number: clamped, or the game's own size.
   const std::pair<float, float> cases[] = {{0.5f, 0.75f}, {3, 2}, {1.25f, 1.25f}, {std::nanf(""), 1}};
   for (auto [asked, got] : cases) {
