@@ -90,13 +90,16 @@ run_expect 0 "$RIGRUN" --headless --scene main --data-dir "$D" --seconds 20 \
 WALL_MS=$((($(date +%s%N) - START) / 1000000))
 [ "$WALL_MS" -lt 8000 ] || fail "silent probe: $WALL_MS ms of wall time"
 
-# +500 coins for a rewarded ad, once even when asked twice in one frame.
+# +500 coins for a rewarded ad, once even when asked twice in one frame; while the coins are on
+# their way the loading panel takes the taps (the daily calendar's Close among them).
 for CALLS in 1 2; do
   D=$(fresh_dir)
   STEPS=('wait 6')
   for _ in $(seq $CALLS); do STEPS+=('call AdsVossel AdsVossel CoinsReward_Ads'); done
-  STEPS+=('wait 10')
+  STEPS+=('wait-until active AdsVossel/AdLoadingPanel 15' 'click Canvas/DailyRewardPanel/Window/CloseButton' 'wait 10'
+    'expect active Canvas/DailyRewardPanel')
   run_expect 0 "$RIGRUN" --headless --data-dir "$D" --set-pref totalCash=int:100 --script "$(script "${STEPS[@]}")"
+  grep -q 'reached AdsVossel/AdLoadingPanel' "$D/rigrun.log" || fail "coins: a tap went past the loading panel"
   run_expect 0 "$RIGRUN" --data-dir "$D" --print-prefs
   echo "$OUT" | grep -q $'^totalCash\tint\t600$' || fail "coins ($CALLS calls): $(echo "$OUT" | grep totalCash)"
 done

@@ -126,8 +126,10 @@ void SdkOverlay::SyncConsent() {
         "(A stand-in of the consent form: nothing is collected or kept.)";
     MakeButton(*card, "AcceptButton", "Accept", {230, -210}, Color(0.2f, 0.55f, 0.3f, 1),
                [] { ConsentService::CloseForm(); });
-    MakeButton(*card, "PrivacyButton", "Privacy policy", {-230, -210}, Color(0.75f, 0.75f, 0.78f, 1),
-               [] { Application::OpenUrl(ConsentService::PrivacyUrl()); });
+    SceneObject* privacy =
+        MakeButton(*card, "PrivacyButton", "Privacy policy", {-230, -210}, Color(0.75f, 0.75f, 0.78f, 1),
+                   [] { Application::OpenUrl(ConsentService::PrivacyUrl()); });
+    Label(*privacy, "Caption", 44).color = Color(0.1f, 0.12f, 0.2f, 1);
   }
   SetShown(*consent_, open);
 }
@@ -194,9 +196,13 @@ void SdkOverlay::Sync() {
   if (!full->GetComponent<Image>()) {
     Fill(*full);
     full->AddComponent<Image>()->color = Color(0.05f, 0.05f, 0.08f, 0.97f);
-    // A tap on the ad itself (anywhere but its Close button) is a click on the ad.
+    // A tap on the ad itself (anywhere but its Close button) is a click on the ad: a clear
+    // layer of its own, so the button's tints never show on the ad.
+    SceneObject* body = world_.CreateObject("Body", full);
+    Fill(*body);
+    body->AddComponent<Image>()->color = Color(0, 0, 0, 0);
     World* world = &world_;
-    full->AddComponent<rr::Button>()->onClick.AddListener([world] { SdkQueue::Of(*world).ClickFullScreen(); });
+    body->AddComponent<rr::Button>()->onClick.AddListener([world] { SdkQueue::Of(*world).ClickFullScreen(); });
     SceneObject* close = world_.CreateObject("CloseButton", full);
     UiRect& r = *close->AddComponent<UiRect>();
     r.anchorMin = r.anchorMax = r.pivot = {1, 1};

@@ -5,8 +5,8 @@
 #include "platform/engine/core/InputState.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/services/Application.hpp"
-
-#include <nlohmann/json.hpp>
+#include "platform/services/NextDue.hpp"
+#include "platform/services/ServiceQueue.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,14 +106,7 @@ void SdkQueue::TraceCall(std::string_view sdk, std::string_view name, std::strin
 }
 
 void SdkQueue::WriteTrace(const SdkTraceRecord& r) {
-  if (tracePath_.empty()) return;
-  nlohmann::json line = {{"t_us", r.tUs},  {"frame", r.frame}, {"sdk", r.sdk},   {"kind", r.kind},
-                         {"name", r.name}, {"unit", r.unit},   {"args", r.args}, {"result", r.result}};
-  if (std::FILE* f = std::fopen(tracePath_.c_str(), "ab")) {
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  if (!tracePath_.empty()) ServiceQueue::Of(world_).TraceLine(r.sdk, r.kind, r.name, r.unit, r.args, r.result);
 }
 
 void SdkQueue::Deliver(Item& item) {
@@ -141,21 +134,9 @@ void SdkQueue::BeginFrame() {
         (autoClose && t >= config_.autoCloseSeconds))
       CloseFullScreen();
   }
-  // Due notices in order of time, then of posting; those posted by a handler wait a frame.
   const uint64_t frame = world_.Clock().frame;
-  for (;;) {
-    if (world_.Suspended()) return;
-    auto best = queue_.end();
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-      if (it->postedFrame >= frame || it->dueUs > world_.Clock().realUs) continue;
-      if (best == queue_.end() || it->dueUs < best->dueUs || (it->dueUs == best->dueUs && it->seq < best->seq))
-        best = it;
-    }
-    if (best == queue_.end()) return;
-    Item item = std::move(*best);
-    queue_.erase(best);
-    Deliver(item);
-  }
+  Item item;
+  while (!world_.Suspended() && TakeNextDue(queue_, frame, world_.Clock().realUs, item)) Deliver(item);
 }
 
 LoadResult SdkQueue::NextLoad(std::string_view sdk, std::string_view format, std::string_view unit) {

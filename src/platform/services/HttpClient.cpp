@@ -1,6 +1,7 @@
 #include "platform/services/HttpClient.hpp"
 
 #include "platform/engine/core/Log.hpp"
+#include "platform/services/ServiceQueue.hpp"
 
 #include <httplib.h>
 
@@ -164,6 +165,7 @@ void HttpClient::Get(std::string url, std::chrono::milliseconds timeout, std::fu
     }
     worker_->cv.notify_all();
   }
+  ServiceQueue::Of(world_).TraceCall("http", "Get", {job->url, std::to_string(job->timeout.count())});
   pending_.push_back(Request{std::move(job), world_.Clock().frame, std::move(done), std::move(alive), tracked});
 }
 
@@ -206,6 +208,7 @@ void HttpClient::BeginFrame() {
 
 void HttpClient::Deliver(Request& request, const HttpResult& result) {
   if (request.tracked && request.alive.expired()) return;
+  ServiceQueue::Of(world_).TraceNotify("http", "Got", {request.job->url, std::to_string(result.status), result.error});
   if (!request.done) return;
   try {
     request.done(result);

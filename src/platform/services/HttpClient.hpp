@@ -4,7 +4,8 @@
 // frame, never inside the call. Redirects are not followed (a 301 is reported as status 301).
 // The worker makes one request at a time, in order; each has a timeout, counted from when the
 // worker takes it up: past it the result is a timeout, whatever the worker is still doing. A
-// result whose requester has gone (its `alive` expired) is dropped.
+// result whose requester has gone (its `alive` expired) is dropped. Each request and each
+// delivered result is a line of the ad SDKs' trace (sdk "http") when tracing.
 //
 // Frames never wait for the worker, except in deterministic (headless) runs: there the first
 // frame after the Get waits for the worker (at most the timeout of each request before it and

@@ -1,6 +1,7 @@
 #include "platform/services/ServiceQueue.hpp"
 
 #include "platform/engine/core/Log.hpp"
+#include "platform/services/NextDue.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -38,18 +39,18 @@ void ServiceQueue::Post(std::string service, std::string name, std::vector<std::
 
 void ServiceQueue::TraceCall(std::string_view service, std::string_view name, std::vector<std::string> args,
                              std::string_view result) {
-  Write(service, "call", name, args, result);
+  TraceLine(service, "call", name, "", args, result);
 }
 
-void ServiceQueue::Write(std::string_view service, std::string_view kind, std::string_view name,
-                         const std::vector<std::string>& args, std::string_view result) {
+void ServiceQueue::TraceLine(std::string_view service, std::string_view kind, std::string_view name,
+                             std::string_view unit, const std::vector<std::string>& args, std::string_view result) {
   if (tracePath_.empty()) return;
   nlohmann::json line = {{"t_us", world_.Clock().realUs},
                          {"frame", world_.Clock().frame},
                          {"sdk", service},
                          {"kind", kind},
                          {"name", name},
-                         {"unit", ""},
+                         {"unit", unit},
                          {"args", args},
                          {"result", result}};
   if (std::FILE* f = std::fopen(tracePath_.c_str(), "ab")) {
@@ -61,20 +62,10 @@ void ServiceQueue::Write(std::string_view service, std::string_view kind, std::s
 
 void ServiceQueue::BeginFrame() {
   const uint64_t frame = world_.Clock().frame;
-  // Due answers in order of time, then of posting; those posted by a handler wait a frame.
-  for (;;) {
-    if (world_.Suspended()) return;
-    auto best = queue_.end();
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-      if (it->postedFrame >= frame || it->dueUs > world_.Clock().realUs) continue;
-      if (best == queue_.end() || it->dueUs < best->dueUs || (it->dueUs == best->dueUs && it->seq < best->seq))
-        best = it;
-    }
-    if (best == queue_.end()) return;
-    Item item = std::move(*best);
-    queue_.erase(best);
+  Item item;
+  while (!world_.Suspended() && TakeNextDue(queue_, frame, world_.Clock().realUs, item)) {
     if (item.tracked && item.alive.expired()) continue;
-    Write(item.service, "notify", item.name, item.args, "");
+    TraceLine(item.service, "notify", item.name, "", item.args, "");
     try {
       item.deliver();
     } catch (...) {

@@ -67,6 +67,13 @@ class ServiceQueue : public WorldSystem {
             std::function<void()> deliver, std::weak_ptr<const void> alive = {});
   void TraceCall(std::string_view service, std::string_view name, std::vector<std::string> args,
                  std::string_view result = "ok");
+  // A delivered answer that did not come through this queue (an HTTP result).
+  void TraceNotify(std::string_view service, std::string_view name, std::vector<std::string> args) {
+    TraceLine(service, "notify", name, "", args, "");
+  }
+  // One line of the trace file, now (nothing without a trace file); the ad SDKs' lines too.
+  void TraceLine(std::string_view service, std::string_view kind, std::string_view name, std::string_view unit,
+                 const std::vector<std::string>& args, std::string_view result);
   size_t Pending() const { return queue_.size(); }
 
   // Each stand-in's own state, kept here so that Configure resets it.
@@ -84,8 +91,6 @@ class ServiceQueue : public WorldSystem {
     std::weak_ptr<const void> alive;
     bool tracked;
   };
-  void Write(std::string_view service, std::string_view kind, std::string_view name,
-             const std::vector<std::string>& args, std::string_view result);
 
   World& world_;
   ServiceConfig config_;

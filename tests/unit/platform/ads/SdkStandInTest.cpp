@@ -212,7 +212,7 @@ TEST(SdkStandIn, ATapOnAFullScreenAdIsAClickThatOpensTheClickAddress) {
     MaxSdk::ShowInterstitial("i");
     t.Step(2);
     std::string why;
-    ASSERT_TRUE(t.Click("AdSdk/FullScreen", &why)) << why;
+    ASSERT_TRUE(t.Click("AdSdk/FullScreen/Body", &why)) << why;
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(t.log().CountPrefix("Open URL: "), *url ? 1 : 0);
     if (*url) {
