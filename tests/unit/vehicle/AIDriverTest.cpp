@@ -8,14 +8,7 @@
 namespace rr::test {
 namespace {
 
-class AIDriverTest : public TruckFixture {
- protected:
-  float FlatDistance(Vec3 p) const {
-    Vec3 d = p - Position();
-    d.y = 0;
-    return Length(d);
-  }
-};
+using AIDriverTest = TruckFixture;
 
 TEST_F(AIDriverTest, GetsWithinThreeMetresOfATargetFiftyMetresAwayUsingInputsOnly) {
   SceneObject* target = t.Create("Target");

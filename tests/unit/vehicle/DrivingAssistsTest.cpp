@@ -6,14 +6,7 @@
 namespace rr::test {
 namespace {
 
-class DrivingAssistsTest : public TruckFixture {
- protected:
-  float FlatDistance(Vec3 p) const {
-    Vec3 d = p - Position();
-    d.y = 0;
-    return Length(d);
-  }
-};
+using DrivingAssistsTest = TruckFixture;
 
 TEST_F(DrivingAssistsTest, TheAutomaticThrottleDrivesUnlessTheBrakeIsHeld) {
   t.Advance(2);

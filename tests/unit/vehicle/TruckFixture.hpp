@@ -29,6 +29,12 @@ class TruckFixture : public ::testing::Test {
   void Press(const char* control) { t.world().Input().QueuePress(control); }
   void Release(const char* control) { t.world().Input().QueueRelease(control); }
   Vec3 Position() const { return truck->transform.Position(); }
+  // Metres from the truck to `p` on the ground plane.
+  float FlatDistance(Vec3 p) const {
+    Vec3 d = p - Position();
+    d.y = 0;
+    return Length(d);
+  }
   float Speed() const { return controller->speed; }
   std::vector<Wheel*> Wheels() const { return truck->GetComponentsInChildren<Wheel>(); }
   // Holds the throttle until the truck reaches `kmh`; false if it takes longer than `seconds`.
