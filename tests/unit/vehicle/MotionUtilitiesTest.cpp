@@ -64,10 +64,11 @@ TEST_F(MotionUtilitiesTest, SuspensionWithoutWheelsDoesNothing) {
   body->affectedByGravity = false;
   TruckBodySuspension* s = truck->AddComponent<TruckBodySuspension>();
   s->truckBody = body;
-  rr::SceneObject* gone = t.Create("Gone");
+  const rr::Ref<rr::SceneObject> gone = t.Create("Gone");
+  t.world().Destroy(gone.Get());
+  t.Step(1);  // a wheel that was removed
   for (const auto& wheels : {std::vector<rr::Ref<rr::SceneObject>>{}, std::vector<rr::Ref<rr::SceneObject>>{nullptr, gone}}) {
     s->wheelTransforms = wheels;
-    t.world().Destroy(gone);
     t.Step(1);
     body->SetVelocity({0, 0, 3});
     rr::Vec3 force;
