@@ -1,9 +1,27 @@
 #include "platform/engine/core/Component.hpp"
 
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/core/World.hpp"
 
 namespace rr {
+
+uint32_t detail::NewCastKey() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+std::ptrdiff_t Component::CastOffset(uint32_t key, void* (*probe)(Component&)) {
+  auto answer = [&] {
+    void* p = probe(*this);
+    return p ? static_cast<char*>(p) - reinterpret_cast<char*>(this) : kNotA;
+  };
+  if (!type_) return answer();
+  std::vector<std::ptrdiff_t>& known = type_->castOffsets;
+  if (key >= known.size()) known.resize(key + 1, ComponentType::kCastUnknown);
+  if (known[key] == ComponentType::kCastUnknown) known[key] = answer();
+  return known[key];
+}
 
 Transform& Component::GetTransform() const { return owner_->transform; }
 

@@ -11,6 +11,7 @@
 
 #include "platform/engine/core/Ref.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +32,16 @@ struct RoutineId {
   bool operator==(const RoutineId&) const = default;
 };
 
+namespace detail {
+// A small number per C++ type asked for by a cast (see Component::As), given on first use.
+uint32_t NewCastKey();
+template <class T>
+uint32_t CastKey() {
+  static const uint32_t key = NewCastKey();
+  return key;
+}
+}  // namespace detail
+
 class Component : public Object {
  public:
   Component() = default;
@@ -44,6 +55,15 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
+
+  // This component as a T, or null: dynamic_cast's answer, worked out once per component type
+  // and T (every component of a registered type has that same C++ type), so the searches by
+  // type that run every frame cost a table look-up instead of a walk of the class hierarchy.
+  template <class T>
+  T* As() {
+    const std::ptrdiff_t offset = CastOffset(detail::CastKey<T>(), &Probe<T>);
+    return offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+  }
 
   // --- Hooks ---
   // When the component is created (first time its object is active in the hierarchy).
@@ -96,6 +116,13 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
   friend class RoutineScheduler;
+  static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  template <class T>
+  static void* Probe(Component& c) {
+    return dynamic_cast<T*>(&c);
+  }
+  std::ptrdiff_t CastOffset(uint32_t key, void* (*probe)(Component&));
+
   static constexpr uint32_t kNoRoutine = UINT32_MAX;
   // Kept small and in this order (the flags fill the base's tail padding): the frame loop reads
   // the flags and calls through the vtable, so the fewer cache lines a component spans the

@@ -61,14 +61,14 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = c->As<T>()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = c->As<T>()) out.push_back(t);
     return out;
   }
   // Depth first, this object first; inactive objects only when asked.
@@ -103,7 +103,7 @@ class SceneObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = c->As<T>()) out.push_back(t);
     for (SceneObject* ch : transform.Children()) ch->CollectInChildren(out, includeInactive);
   }
   Component* Attach(std::unique_ptr<Component> c, const ComponentType& type);

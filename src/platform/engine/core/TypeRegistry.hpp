@@ -235,6 +235,10 @@ class ComponentType {
   std::vector<std::string> notEmpty;
   // Overrides any of OnZoneEnter/Stay/Exit, or of OnContactEnter/Stay/Exit: physics calls only these.
   bool zoneHooks = false, contactHooks = false;
+  // Component::As's answers for this type, by cast key: the offset to the asked-for type,
+  // Component::kNotA, or kCastUnknown until first asked.
+  static constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN + 1;
+  mutable std::vector<std::ptrdiff_t> castOffsets;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;

@@ -111,8 +111,10 @@ World::~World() {
   routines_->Clear();
   scheduled_->Clear();
   scenes_.reset();
+  foundSystems_.clear();
   systems_.clear();
   pendingSystems_.clear();
+  foundSystems_.clear();
   assets_.reset();
   store_.reset();
   g_current = nullptr;
@@ -732,6 +734,11 @@ SceneObject* World::Spawn(const Template& original, Vec3 position, Quat rotation
 
 // ---------------------------------------------------------------------------------------------
 // Misc
+
+uint32_t World::NewSystemKey() {
+  static uint32_t next = 0;
+  return next++;
+}
 
 void World::AddSystem(std::unique_ptr<WorldSystem> system) {
   if (inFrame_) {

@@ -153,13 +153,25 @@ class World {
 
   // A system added during a frame joins the loop at the end of that frame.
   void AddSystem(std::unique_ptr<WorldSystem> system);
+  // Systems are looked up every frame by type; a found one is remembered (systems stay until
+  // the world goes), so only the first look-up of each type searches.
   template <class S>
   S* GetSystem() const {
-    for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    for (const auto& s : pendingSystems_)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+    const uint32_t key = SystemKey<S>();
+    if (key < foundSystems_.size() && foundSystems_[key]) return static_cast<S*>(foundSystems_[key]);
+    auto search = [&]() -> S* {
+      for (const auto& s : systems_)
+        if (auto* t = dynamic_cast<S*>(s.get())) return t;
+      for (const auto& s : pendingSystems_)
+        if (auto* t = dynamic_cast<S*>(s.get())) return t;
+      return nullptr;
+    };
+    S* found = search();
+    if (found) {
+      if (key >= foundSystems_.size()) foundSystems_.resize(key + 1, nullptr);
+      foundSystems_[key] = found;
+    }
+    return found;
   }
   const std::vector<std::unique_ptr<WorldSystem>>& Systems() const { return systems_; }
 
@@ -237,6 +249,13 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<std::unique_ptr<WorldSystem>> pendingSystems_;
+  mutable std::vector<void*> foundSystems_;  // by SystemKey: the system of that type, once found
+  static uint32_t NewSystemKey();
+  template <class S>
+  static uint32_t SystemKey() {
+    static const uint32_t key = NewSystemKey();
+    return key;
+  }
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
   std::vector<uint64_t> objectOrders_;                 // order_ of each entry of objects_, kept when it is nulled

@@ -189,6 +189,42 @@ TEST_F(WorldTest, FindByPathTagAndType) {
   EXPECT_NE(t.world().FindObjectOfType<Counter>(true), nullptr);
 }
 
+// A second base after Component, so reaching it moves the pointer.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+class TaggedPart : public Component, public Tagged {
+ public:
+  static void Reflect(TypeBuilder<TaggedPart>&) {}
+};
+class TaggedPartPlus : public TaggedPart {
+ public:
+  static void Reflect(TypeBuilder<TaggedPartPlus>&) {}
+};
+
+TEST_F(WorldTest, SearchesByTypeFindTheTypeItsBasesAndSecondBasesAlikeEachTime) {
+  TypeRegistry::Instance().Add<TaggedPart>("TaggedPart");
+  TypeRegistry::Instance().Add<TaggedPartPlus>("TaggedPartPlus");
+  SceneObject* a = t.Create("A");
+  a->AddComponent<Counter>();
+  TaggedPart* part = a->AddComponent<TaggedPart>();
+  SceneObject* b = t.Create("B", a);
+  TaggedPartPlus* plus = b->AddComponent<TaggedPartPlus>();
+  // The first round works each answer out, the second reads it back.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a->GetComponent<TaggedPart>(), part);
+    EXPECT_EQ(a->GetComponent<Tagged>(), static_cast<Tagged*>(part));
+    EXPECT_EQ(a->GetComponent<Tagged>()->tag, 7);
+    EXPECT_EQ(a->GetComponent<TaggedPartPlus>(), nullptr);
+    EXPECT_EQ(b->GetComponent<TaggedPart>(), static_cast<TaggedPart*>(plus));
+    EXPECT_EQ(b->GetComponent<Tagged>(), static_cast<Tagged*>(plus));
+    EXPECT_EQ(b->GetComponent<Counter>(), nullptr);
+    EXPECT_EQ(a->GetComponentsInChildren<Tagged>(), (std::vector<Tagged*>{part, plus}));
+  }
+}
+
 TEST_F(WorldTest, ReparentKeepsWorldPoseAndFollowsActivation) {
   SceneObject* a = t.Create("A");
   a->transform.SetPosition({10, 0, 0});
