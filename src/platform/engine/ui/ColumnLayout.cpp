@@ -13,7 +13,9 @@ void ColumnLayout::Arrange() {
     if (!child->ActiveSelf()) continue;
     UiRect* r = child->GetComponent<UiRect>();
     if (!r) continue;
-    const float height = r->Height();
+    // A row the column already hangs from the top edge has its height in sizeDelta.y; only a
+    // row still stretched by its own anchors needs its parent's rectangle worked out.
+    const float height = r->anchorMin.y == r->anchorMax.y ? r->sizeDelta.y : r->Height();
     // Full width between the paddings, hanging from the top edge.
     r->anchorMin = {0, 1};
     r->anchorMax = {1, 1};
