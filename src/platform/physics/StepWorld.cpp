@@ -1,5 +1,14 @@
 #include "platform/physics/StepWorld.hpp"
 
+#include "platform/physics/RayBox.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+
 namespace rr {
 
 void StepWorld::FixedStep(btScalar dt, int substeps, Hooks* hooks) {
@@ -13,6 +22,105 @@ void StepWorld::FixedStep(btScalar dt, int substeps, Hooks* hooks) {
     if (hooks) hooks->AfterSubstep(i);
   }
   clearForces();
+}
+
+void StepWorld::integrateTransforms(btScalar timeStep) {
+  if (!getDispatchInfo().m_useContinuous) {
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    return;
+  }
+  ClampFastMotions(timeStep);
+  // The library's predictive contacts (made before the solver) stay; only its second sweep,
+  // which clamps the motion here, gives way to ClampFastMotions.
+  getDispatchInfo().m_useContinuous = false;
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+  getDispatchInfo().m_useContinuous = true;
+  // The velocities stay what the solver made them; only this substep's travel was shortened.
+  for (const Clamped& c : clamped_) {
+    c.body->setLinearVelocity(c.linear);
+    c.body->setAngularVelocity(c.angular);
+  }
+  clamped_.clear();
+}
+
+void StepWorld::ClampFastMotions(btScalar timeStep) {
+  clamped_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+    const btScalar threshold2 = body->getCcdSquareMotionThreshold();
+    // Compounds (the trucks) are not swept, as the library's own rule has it.
+    if (threshold2 == 0 || !body->getCollisionShape()->isConvex()) continue;
+    btTransform predicted;
+    body->predictIntegratedTransform(timeStep, predicted);
+    const btVector3 from = body->getWorldTransform().getOrigin(), to = predicted.getOrigin();
+    if ((to - from).length2() <= threshold2) continue;
+    const btScalar fraction = FreeFraction(*body, from, to);
+    if (fraction >= 1) continue;
+    // Integrating a fraction of the velocity over the whole substep is integrating the velocity
+    // over that fraction of it.
+    clamped_.push_back({body, body->getLinearVelocity(), body->getAngularVelocity()});
+    body->setLinearVelocity(body->getLinearVelocity() * fraction);
+    body->setAngularVelocity(body->getAngularVelocity() * fraction);
+  }
+}
+
+btScalar StepWorld::FreeFraction(const btRigidBody& body, const btVector3& from, const btVector3& to) {
+  btBroadphaseProxy* self = const_cast<btBroadphaseProxy*>(body.getBroadphaseHandle());
+  if (!self) return 1;
+  btOverlappingPairCache* pairs = getBroadphase()->getOverlappingPairCache();
+  // What the path meets, with the filters the library's sweep applied: not itself, only what
+  // the body would collide with and push against.
+  struct Collect : btBroadphaseAabbCallback {
+    const btCollisionObject* me = nullptr;
+    btBroadphaseProxy* self = nullptr;
+    btOverlappingPairCache* pairs = nullptr;
+    btDispatcher* dispatcher = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (other == me) return true;
+      auto* p = const_cast<btBroadphaseProxy*>(proxy);
+      if (!pairs->needsBroadphaseCollision(p, self)) return true;
+      if (!dispatcher->needsCollision(me, other) || !dispatcher->needsResponse(me, other)) return true;
+      out->push_back(other);
+      return true;
+    }
+  } collect;
+  collect.me = &body;
+  collect.self = self;
+  collect.pairs = pairs;
+  collect.dispatcher = getDispatcher();
+  candidates_.clear();
+  collect.out = &candidates_;
+  const btScalar radius = body.getCcdSweptSphereRadius();
+  const btVector3 grow(radius, radius, radius);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  getBroadphase()->aabbTest(lo - grow, hi + grow, collect);
+  if (candidates_.empty()) return 1;
+
+  btCollisionWorld::ClosestRayResultCallback hit(from, to);
+  const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
+  for (const btCollisionObject* o : candidates_) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      btScalar fraction = 1;
+      btVector3 normal;
+      if (RayIntoBox(from, to, *static_cast<const btBoxShape*>(shape), o->getWorldTransform(), fraction, normal) &&
+          fraction < hit.m_closestHitFraction)
+        hit.m_closestHitFraction = fraction;
+      continue;
+    }
+    rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), hit);
+  }
+  if (hit.m_closestHitFraction >= 1) return 1;
+  // The body's swept sphere touches a radius before its centre would.
+  const btScalar length = (to - from).length();
+  return std::max(btScalar(0), hit.m_closestHitFraction - radius / length);
 }
 
 }  // namespace rr

@@ -2,11 +2,14 @@
 // internal substeps. Forces (gravity included) set before the step act for all of its substeps
 // and are cleared after it, so a force added between two steps moves a body in the next step
 // only. Kinematic bodies get their velocity from how far the game moved them since the last step.
+// Fast bodies (those given a motion threshold) stop short of what their centre's path meets in a
+// substep instead of jumping through it (the library's predictive contacts, then ClampFastMotions).
 #pragma once
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace rr {
 
@@ -37,8 +40,25 @@ class StepWorld : public btDiscreteDynamicsWorld {
     ++substepSerial_;
     btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
   }
+  void integrateTransforms(btScalar timeStep) override;
 
  private:
+  // The library's own continuous collision sweeps a sphere from each fast body twice a substep
+  // (for predictive contacts, then to clamp the motion), by iteration against every shape on
+  // the way: a fifth of a level's physics while crate boards fly. The clamp is done here
+  // instead: each fast convex body casts its centre's path, against boxes exactly, and travels
+  // only up to the first hit less its swept-sphere radius; the contacts of the next substep do
+  // the rest.
+  void ClampFastMotions(btScalar timeStep);
+  // The fraction of the path `from` to `to` that `body` may travel, 1 when nothing is in the way.
+  btScalar FreeFraction(const btRigidBody& body, const btVector3& from, const btVector3& to);
+
+  struct Clamped {
+    btRigidBody* body;
+    btVector3 linear, angular;
+  };
+  std::vector<Clamped> clamped_;
+  std::vector<const btCollisionObject*> candidates_;
   uint64_t substepSerial_ = 0;
 };
 

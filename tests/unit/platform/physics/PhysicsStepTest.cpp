@@ -38,6 +38,39 @@ TEST(PhysicsStepTest, BoxDroppedFromTenMetresComesToRestOnTheGround) {
   }
 }
 
+TEST(PhysicsStepTest, AFastThinBoardStopsAtWhatItsPathMeets) {
+  // 80 m/s is 0.8 m a substep, many times the board's 14 cm and the wall's 10 cm.
+  struct Case {
+    const char* name;
+    bool mesh;
+    Vec3 start, velocity;
+  };
+  for (const Case& c : {Case{"onto a thin box", false, {0, 3, 0}, {0, -80, 0}},
+                        Case{"onto a mesh", true, {0, 3, 0}, {0, -80, 0}},
+                        Case{"across into a thin wall", false, {-6, 1, 0}, {80, 0, 0}}}) {
+    SCOPED_TRACE(c.name);
+    TestWorld t;
+    if (c.mesh) {
+      auto* m = t.Create("Floor")->AddComponent<Collider>();
+      m->shape = ShapeKind::Mesh;
+      m->vertices = {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}};
+      m->triangles = {0, 2, 1, 0, 3, 2};
+    } else if (c.velocity.y < 0) {
+      MakeStaticBox(t, "Floor", {0, -0.05f, 0}, {100, 0.1f, 100});
+    } else {
+      MakeGround(t);
+      MakeStaticBox(t, "Wall", {0, 2, 0}, {0.1f, 4, 20});
+    }
+    RigidBody* board = MakeBox(t, "Board", c.start, {1, 0.14f, 1}, 12);
+    t.Step(1);
+    board->SetVelocity(c.velocity);
+    t.Advance(1);
+    const Vec3 p = board->GetTransform().Position();
+    if (c.velocity.y < 0) EXPECT_GT(p.y, 0) << "it went through the floor";
+    else EXPECT_LT(p.x, 0) << "it went through the wall";
+  }
+}
+
 TEST(PhysicsStepTest, NoStepRunsAtTimeScaleZero) {
   TestWorld t;
   RegisterPhysicsProbes();
