@@ -4,6 +4,7 @@
 //   us_per_frame          every frame of the run (intro, objectives, driving, end panel);
 //   us_per_driving_frame  the frames while the autopilot drives, the cost of a truck on the course;
 //   us_per_sim_second     the driving frames' cost per simulated second (50 frames of 20 ms);
+//   cpu_us_per_...        the same in this thread's CPU time, which a loaded machine inflates less;
 //   physics_share         the share of the driving frames spent in the physics step;
 //   completed             1 when the level was completed.
 // Each level has one truck, so the figures are per vehicle-frame. The reference racer's figure
@@ -19,6 +20,7 @@ using bench::RunFigures;
 void BM_Level(benchmark::State& state) {
   const RunFigures sum = bench::PlayEachIteration(state, static_cast<int>(state.range(0)));
   state.counters["us_per_sim_second"] = 50 * sum.drivingUs / double(sum.drivingFrames);
+  state.counters["cpu_us_per_sim_second"] = 50 * sum.drivingCpuUs / double(sum.drivingFrames);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/vehicle/VehicleController.hpp"
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -33,6 +34,12 @@ class StepTimer : public rr::StepListener {
   Clock::time_point t0_;
 };
 
+double ThreadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) * 1e-3;
+}
+
 }  // namespace
 
 ScratchDir::ScratchDir(const std::string& prefix) {
@@ -50,6 +57,7 @@ void RunFigures::Add(const RunFigures& o) {
   allUs += o.allUs;
   drivingUs += o.drivingUs;
   drivingPhysicsUs += o.drivingPhysicsUs;
+  drivingCpuUs += o.drivingCpuUs;
   vehicleFrames += o.vehicleFrames;
   frames += o.frames;
   drivingFrames += o.drivingFrames;
@@ -69,6 +77,7 @@ RunFigures PlayEachIteration(benchmark::State& state, int level, bool countVehic
   state.counters["driving_frames"] = double(sum.drivingFrames) / runs;
   state.counters["us_per_frame"] = sum.allUs / double(sum.frames);
   state.counters["us_per_driving_frame"] = sum.drivingUs / double(sum.drivingFrames);
+  state.counters["cpu_us_per_driving_frame"] = sum.drivingCpuUs / double(sum.drivingFrames);
   state.counters["physics_share"] = sum.drivingPhysicsUs / sum.drivingUs;
   state.counters["completed"] = sum.completed;
   if (!sum.completed) state.SkipWithError("the autopilot did not complete the level");
@@ -107,13 +116,16 @@ RunFigures PlayLevel(int level, bool countVehicles) {
     while (!world.QuitRequested() && world.Clock().realUs < 600'000'000) {
       const bool driving = pilot->CurrentPhase() == Autopilot::Phase::Driving;
       const double physicsBefore = steps.us;
+      const double cpu0 = ThreadCpuUs();
       auto t0 = Clock::now();
       world.Frame();
       const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+      const double cpuUs = ThreadCpuUs() - cpu0;
       f.allUs += us;
       ++f.frames;
       if (driving) {
         f.drivingUs += us;
+        f.drivingCpuUs += cpuUs;
         f.drivingPhysicsUs += steps.us - physicsBefore;
         ++f.drivingFrames;
         if (countVehicles)

@@ -26,6 +26,7 @@ class ScratchDir {
 
 struct RunFigures {
   double allUs = 0, drivingUs = 0, drivingPhysicsUs = 0;
+  double drivingCpuUs = 0;  // the driving frames' CPU time of this thread (steadier than wall time on a loaded machine)
   double vehicleFrames = 0;  // switched-on vehicle controllers summed over the driving frames
   int64_t frames = 0, drivingFrames = 0;
   bool completed = false;
@@ -40,7 +41,7 @@ RunFigures PlayLevel(int level, bool countVehicles = false);
 
 // Plays the level once per benchmark iteration (the frames as the iteration's time), sets the
 // counters every level benchmark reports (frames, driving_frames, us_per_frame,
-// us_per_driving_frame, physics_share, completed) and returns the sum of the runs; a level left
+// us_per_driving_frame, cpu_us_per_driving_frame, physics_share, completed) and returns the sum of the runs; a level left
 // incomplete fails the benchmark.
 RunFigures PlayEachIteration(benchmark::State& state, int level, bool countVehicles = false);
 
