@@ -24,7 +24,8 @@ printf '%s' "$STEPS" >"$B/steps.txt"
 "$RIGRUN" --headless --scene main --data-dir "$B" --script "$B/steps.txt" --seconds 1000000 >/dev/null 2>&1 &
 PID=$!
 for _ in $(seq 600); do
-  [ -f "$B/rigrun.log" ] && [ "$(wc -l <"$B/rigrun.log")" -ge "$N" ] && break
+  # Counted without the store's commit lines, or they could fill the count before the steps' lines.
+  [ -f "$B/rigrun.log" ] && [ "$(messages "$B/rigrun.log" | wc -l)" -ge "$N" ] && break
   kill -0 "$PID" 2>/dev/null || fail "the run ended before it was killed"
   sleep 0.1
 done

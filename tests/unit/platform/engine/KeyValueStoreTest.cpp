@@ -627,6 +627,7 @@ TEST_F(KeyValueStoreTest, WrongKindReadGivesTheDefaultWithOneWarning) {
   store.SetInt("Vibration", 1);
   store.SetFloat("masterVolume", 0.5f);
   store.SetString("modeSelected", "stunts");
+  store.WaitForSave();  // the writer's commit lines must not land among the read warnings
   struct Case {
     std::function<bool()> readGivesDefault;
     const char* warning;
