@@ -5,6 +5,9 @@
 //   be NaN and the whole UI would vanish).
 // - The banner's padding lowers the upper anchor no further than the lower one: a padding
 //   taller than the safe area would otherwise turn the root's rectangle upside down.
+// - The padding is in pixels of a full-HD or taller screen; a shorter one (a 1280x720 window)
+//   pads in proportion, as the banner it clears is drawn smaller there too. 150 pixels of a
+//   720-pixel window pushed the menu's column down onto its bottom row.
 // - With `isAdLoaded` the anchors are worked out every frame, as they must follow the safe area
 //   at once; they are written only when they differ, so an unchanged UI is not laid out again.
 
@@ -35,7 +38,8 @@ void SafeAreaManager::ApplySafeArea() {
     r->SetOffsets({0, 0}, {0, 0});
   }
   if (isAdLoaded && adPaddingTop > 0) {
-    const float top = std::clamp(lastAnchorMax.y - adPaddingTop / h, std::min(lastAnchorMin.y, 1.0f), 1.0f);
+    const float padding = adPaddingTop * std::min(1.0f, h / kFullHeight);
+    const float top = std::clamp(lastAnchorMax.y - padding / h, std::min(lastAnchorMin.y, 1.0f), 1.0f);
     if (r->anchorMax.x != lastAnchorMax.x || r->anchorMax.y != top) r->SetAnchors(r->anchorMin, {lastAnchorMax.x, top});
   }
 }

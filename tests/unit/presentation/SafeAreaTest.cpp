@@ -64,6 +64,12 @@ TEST_F(SafeAreaTest, AnchorsFollowTheSafeAreaAndTheBanner) {
     EXPECT_EQ(s->lastSafeArea, c.safe);
     t.world().Destroy(&s->Owner());
   }
+  // A 1280x720 window pads in proportion: 100 pixels, not 150 (the banner is drawn smaller).
+  rr::Screen::SetSize(1280, 720);
+  rr::Screen::SetSafeArea({0, 0, 1280, 720});
+  Root(true);
+  t.Step(1);
+  EXPECT_NEAR(rect->anchorMax.y, 620 / 720.0f, 1e-5f);
 }
 
 TEST_F(SafeAreaTest, TheCanvasContentFillsTheSafeAreaAndFollowsAResize) {
