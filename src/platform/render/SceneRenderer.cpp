@@ -340,14 +340,6 @@ Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
 
-// The largest stretch of a pose's axes (its bounding sphere grows by it).
-float MaxScale(const Mat4& m) {
-  float s = 0;
-  for (int c = 0; c < 3; ++c)
-    s = std::max(s, m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]);
-  return std::sqrt(s);
-}
-
 bool NameIs(const std::string& shader, const char* word) {
   std::string s = shader;
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -537,7 +529,7 @@ SceneRenderer::Item SceneRenderer::Describe(MeshShape shape, const Mesh* mesh, c
   // The ground only receives: drawing it into the shadow map would cost a whole map of fill.
   it.castShadows = cast && look != Look::Transparent && look != Look::Ground;
   it.centre = model.TransformPoint((lo + hi) * 0.5f);
-  it.radius = Length(hi - lo) * 0.5f * MaxScale(model);
+  it.radius = Length(hi - lo) * 0.5f * MaxAxisScale(model);
   return it;
 }
 

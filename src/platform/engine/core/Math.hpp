@@ -173,6 +173,13 @@ struct Mat4 {
   Mat4 AffineInverse() const;
 };
 Mat4 operator*(const Mat4& a, const Mat4& b);
+// The longest of the matrix's three axes: how much it stretches a sphere at most.
+inline float MaxAxisScale(const Mat4& m) {
+  float s = 0;
+  for (int c = 0; c < 3; ++c)
+    s = std::max(s, m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]);
+  return std::sqrt(s);
+}
 
 constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -32,8 +32,8 @@ void MeshInstances::Clear() {
 }
 
 const Material* MeshInstances::SlotMaterial(const std::string& name) const {
-  for (const MaterialSlot& s : materials)
-    if (s.name == name) return s.material.Get();
+  if (const Material* m = FindSlot(materials, name)) return m;
+  if (name == MeshRenderer::kSurfaceSlot) return material.Get();
   return nullptr;
 }
 
@@ -54,12 +54,7 @@ const std::vector<MeshInstances::WorldPose>& MeshInstances::WorldPoses() {
     WorldPose w;
     w.model = owner * Mat4::TRS(p.position, Quat::Euler(p.euler), p.scale);
     w.centre = w.model.TransformPoint(mid);
-    // The largest axis scale of the whole pose bounds the stretched box.
-    float s = 0;
-    for (int c = 0; c < 3; ++c)
-      s = std::max(s, std::sqrt(w.model.m[c * 4] * w.model.m[c * 4] + w.model.m[c * 4 + 1] * w.model.m[c * 4 + 1] +
-                                w.model.m[c * 4 + 2] * w.model.m[c * 4 + 2]));
-    w.radius = half * s;
+    w.radius = half * MaxAxisScale(w.model);
     poses_.push_back(w);
   }
   posedFrom_ = owner;

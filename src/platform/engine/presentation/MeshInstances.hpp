@@ -3,7 +3,9 @@
 // multiplies the material's colour. The renderer draws every placement in view with one
 // instanced draw per model part and leaves out those beyond `drawDistance` metres from the
 // camera (0: no limit; the low quality setting shortens it). Placements come from data
-// ("placements": [...]) or from code (SetPlacements, Add), for example a seeded scatter.
+// ("placements": [...]) or from code (SetPlacements, Add), for example a seeded scatter. A
+// model's parts take their slot's material from `materials`, its "Surface" parts `material`
+// (as a MeshRenderer's do), the others the model's own.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"

@@ -21,9 +21,14 @@ void MaterialSlot::Reflect(RecordBuilder<MaterialSlot>& r) {
   r.Field("name", &MaterialSlot::name).Field("material", &MaterialSlot::material);
 }
 
-const Material* MeshRenderer::SlotMaterial(const std::string& name) const {
-  for (const MaterialSlot& s : materials)
+const Material* FindSlot(const std::vector<MaterialSlot>& slots, const std::string& name) {
+  for (const MaterialSlot& s : slots)
     if (s.name == name) return s.material.Get();
+  return nullptr;
+}
+
+const Material* MeshRenderer::SlotMaterial(const std::string& name) const {
+  if (const Material* m = FindSlot(materials, name)) return m;
   if (name == kSurfaceSlot) return ShownMaterial();
   return nullptr;
 }

@@ -30,6 +30,8 @@ struct MaterialSlot {
   AssetRef<Material> material;
   static void Reflect(RecordBuilder<MaterialSlot>& r);
 };
+// The material of the slot of that name, or null.
+const Material* FindSlot(const std::vector<MaterialSlot>& slots, const std::string& name);
 
 class MeshRenderer : public Component {
  public:
