@@ -7,7 +7,8 @@
 # - The course's dressing (Course/Dressing): kerbs on every deck edge no other piece touches,
 #   barriers with colliders on the outside of each corner (where the route turns inside a
 #   deck), a chevron board on the corner's far edge and turn boards before it, jump boards
-#   before each kicker.
+#   before each kicker, steel side rails on the faces under the kerbs, and a timber fence round
+#   the venue on the ground.
 # Each run replaces what the last one wrote; the files keep their layout (level 6 is written with
 # two-space indents, the others inline up to 110 columns).
 import json
@@ -279,6 +280,28 @@ def course():
                     else:
                         pos = (f[0] + seg * (s + 0.5), top, f[k] + (0.25 if k == 2 else -0.25)); yaw = 90
                     out.append(model(f"Kerb{c['name']}{k}_{s}", "kerb.glb", pos, yaw, (1, 1, round(seg / 12, 4))))
+                    # The steel side rail on the deck's face under the kerb, its band facing out.
+                    if along_z:
+                        rail = ((f[k], top, pos[2]), 180 if k == 0 else 0)
+                    else:
+                        rail = ((pos[0], top, f[k]), 90 if k == 2 else -90)
+                    out.append(model(f"SideRail{c['name']}{k}_{s}", "side_rail.glb", rail[0], rail[1],
+                                     (1, 1, round(seg / 12, 4))))
+        # A timber fence round the venue on the ground, 14 m out from the decks.
+        floor = next(c for c in course['children'] if c['name'] in ('ArenaFloor', 'GroundFar'))
+        gf = footprint(floor)
+        boxes = [footprint(c) for c in decks]
+        x0, x1 = min(b[0] for b in boxes) - 14, max(b[1] for b in boxes) + 14
+        z0, z1 = min(b[2] for b in boxes) - 14, max(b[3] for b in boxes) + 14
+        x0, x1, z0, z1 = max(x0, gf[0] + 2), min(x1, gf[1] - 2), max(z0, gf[2] + 2), min(z1, gf[3] - 2)
+        for name, a, b, fixed, along_z in (("W", z0, z1, x0, True), ("E", z0, z1, x1, True),
+                                           ("S", x0, x1, z0, False), ("N", x0, x1, z1, False)):
+            n = max(1, round((b - a) / 4))
+            seg = (b - a) / n
+            for s in range(n):
+                at = a + seg * (s + 0.5)
+                pos = (fixed, gf[5], at) if along_z else (at, gf[5], fixed)
+                out.append(model(f"Fence{name}_{s}", "fence.glb", pos, 0 if along_z else 90, (1, 1, round(seg / 4, 4))))
         course['children'].append({"name": "Dressing", "children": instanced(out)})
         print(L, len(out), "objects,", sum(1 for o in out if 'collider' in o), "colliders", barrier_edges)
         save(path, d)

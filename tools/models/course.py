@@ -1,5 +1,5 @@
 # The course's furniture: ramps with chevrons, the start and finish arch, checkpoint gates,
-# corner barriers, turn and jump signs, kerbs, tyre stacks and containers. Run with
+# corner barriers, turn and jump signs, kerbs, side rails, fences, tyre stacks and containers. Run with
 #   blender --background --factory-startup --python tools/models/course.py
 # The ramp fits the unit cube like the primitive ramp it replaces (the prefab scales it to each
 # level's size); everything else is built in metres at its real size, origin on the ground.
@@ -159,6 +159,37 @@ def kerb():
     return root
 
 
+def side_rail():
+    """A 12 m steel guard rail for a deck's side face, along z: its top 0.1 m under the deck's
+    surface (the origin is the deck's top edge), so it frames the deck without a collider and
+    nothing drives into it; posts every 2 m down the face, yellow reflectors on the band."""
+    kit.clear()
+    steel = kit.material("Steel", (0.62, 0.64, 0.67), metallic=0.7, roughness=0.35)
+    post = kit.material("Post", (0.2, 0.21, 0.23), metallic=0.4, roughness=0.6)
+    glow = kit.material("Reflector", (1.0, 0.8, 0.1), roughness=0.4, emission=(0.4, 0.3, 0.0))
+    root = kit.empty("SideRail")
+    kit.box("Band", root, (0.06, -0.27, 0), (0.06, 0.3, 12.0), steel)
+    kit.box("Lip", root, (0.09, -0.12, 0), (0.05, 0.04, 12.0), steel)
+    for k in range(6):
+        z = -5 + 2 * k
+        kit.box("Post", root, (0.02, -0.55, z), (0.1, 0.9, 0.12), post)
+        kit.box("Reflector", root, (0.1, -0.27, z + 1), (0.02, 0.08, 0.16), glow)
+    return root
+
+
+def fence():
+    """A 4 m timber fence panel along z: two posts and three rails, origin on the ground."""
+    kit.clear()
+    wood = kit.material("Wood", (0.52, 0.38, 0.24), roughness=0.85)
+    dark = kit.material("Post", (0.34, 0.25, 0.16), roughness=0.9)
+    root = kit.empty("Fence")
+    for s in (-1, 1):
+        kit.box("Post", root, (0, 0.7, s * 1.95), (0.14, 1.4, 0.14), dark)
+    for y in (0.35, 0.75, 1.15):
+        kit.box("Rail", root, (0.05, y, 0), (0.04, 0.16, 4.0), wood)
+    return root
+
+
 def tyre_stack():
     kit.clear()
     rubber = kit.material("Tyre", (0.07, 0.07, 0.08), roughness=0.9)
@@ -193,7 +224,7 @@ def main():
     out = os.path.join(kit.ROOT, "assets", "models", "course")
     os.makedirs(out, exist_ok=True)
     models = [("ramp", ramp), ("arch", arch), ("gate", gate), ("barrier", barrier), ("kerb", kerb),
-              ("tyre_stack", tyre_stack), ("container", container)]
+              ("tyre_stack", tyre_stack), ("container", container), ("side_rail", side_rail), ("fence", fence)]
     models += [("sign_" + d, lambda d=d: sign(d)) for d in ("left", "right", "up")]
     for name, make in models:
         make()
