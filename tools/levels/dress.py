@@ -158,6 +158,9 @@ def instanced(objects):
     return out + rest
 
 
+# Rails and fence are thin and many: no shadows of their own (the shadow pass would redraw them
+# all), and the fence fades out past 300 m.
+QUIET = {"castShadows": False, "receiveShadows": False}
 def yaw_facing(fx, fz): return math.degrees(math.atan2(fx, fz))
 def snap(dx, dz):
     return (1 if dx > 0 else -1, 0) if abs(dx) > abs(dz) else (0, 1 if dz > 0 else -1)
@@ -286,7 +289,7 @@ def course():
                     else:
                         rail = ((pos[0], top, f[k]), 90 if k == 2 else -90)
                     out.append(model(f"SideRail{c['name']}{k}_{s}", "side_rail.glb", rail[0], rail[1],
-                                     (1, 1, round(seg / 12, 4))))
+                                     (1, 1, round(seg / 12, 4)), QUIET))
         # A timber fence round the venue on the ground, 14 m out from the decks.
         floor = next(c for c in course['children'] if c['name'] in ('ArenaFloor', 'GroundFar'))
         gf = footprint(floor)
@@ -301,7 +304,8 @@ def course():
             for s in range(n):
                 at = a + seg * (s + 0.5)
                 pos = (fixed, gf[5], at) if along_z else (at, gf[5], fixed)
-                out.append(model(f"Fence{name}_{s}", "fence.glb", pos, 0 if along_z else 90, (1, 1, round(seg / 4, 4))))
+                out.append(model(f"Fence{name}_{s}", "fence.glb", pos, 0 if along_z else 90, (1, 1, round(seg / 4, 4)),
+                                 dict(QUIET, drawDistance=300)))
         course['children'].append({"name": "Dressing", "children": instanced(out)})
         print(L, len(out), "objects,", sum(1 for o in out if 'collider' in o), "colliders", barrier_edges)
         save(path, d)

@@ -162,7 +162,7 @@ def kerb():
 def side_rail():
     """A 12 m steel guard rail for a deck's side face, along z: its top 0.1 m under the deck's
     surface (the origin is the deck's top edge), so it frames the deck without a collider and
-    nothing drives into it; posts every 2 m down the face, yellow reflectors on the band."""
+    nothing drives into it; posts every 4 m down the face, yellow reflectors on the band."""
     kit.clear()
     steel = kit.material("Steel", (0.62, 0.64, 0.67), metallic=0.7, roughness=0.35)
     post = kit.material("Post", (0.2, 0.21, 0.23), metallic=0.4, roughness=0.6)
@@ -170,10 +170,10 @@ def side_rail():
     root = kit.empty("SideRail")
     kit.box("Band", root, (0.06, -0.27, 0), (0.06, 0.3, 12.0), steel)
     kit.box("Lip", root, (0.09, -0.12, 0), (0.05, 0.04, 12.0), steel)
-    for k in range(6):
-        z = -5 + 2 * k
+    for k in range(3):
+        z = -4 + 4 * k
         kit.box("Post", root, (0.02, -0.55, z), (0.1, 0.9, 0.12), post)
-        kit.box("Reflector", root, (0.1, -0.27, z + 1), (0.02, 0.08, 0.16), glow)
+        kit.box("Reflector", root, (0.1, -0.27, z + 2), (0.02, 0.08, 0.16), glow)
     return root
 
 
