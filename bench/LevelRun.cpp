@@ -84,7 +84,7 @@ RunFigures PlayEachIteration(benchmark::State& state, int level, bool countVehic
   return sum;
 }
 
-RunFigures PlayLevel(int level, bool countVehicles) {
+void PrepareRun() {
   static bool registered = false;
   if (!registered) {
     App::RegisterAllTypes();
@@ -92,6 +92,10 @@ RunFigures PlayLevel(int level, bool countVehicles) {
   }
   rr::Log::SetStderr(false);
   rr::StaticRegistry::ResetAll();
+}
+
+RunFigures PlayLevel(int level, bool countVehicles) {
+  PrepareRun();
   ScratchDir dir("rigrun-level-bench");
   rr::WorldOptions opts;
   opts.dataDir = dir.Path();

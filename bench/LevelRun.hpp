@@ -37,6 +37,10 @@ struct RunFigures {
 
 // Stunt level `level` from its first frame until the autopilot ends the run (at most 600 s of
 // real time); with `countVehicles`, the driving trucks are counted each driving frame.
+// Before each benchmark world: the game's types registered (once), the log kept off stderr and
+// the engine's statics reset.
+void PrepareRun();
+
 RunFigures PlayLevel(int level, bool countVehicles = false);
 
 // Plays the level once per benchmark iteration (the frames as the iteration's time), sets the

@@ -49,13 +49,7 @@ std::string TownScene(const std::string& assets, int walkers, int cars) {
 
 // Milliseconds per frame of 30 s of driving; -1 when the autopilot never took the wheel.
 double Drive(bool town, int walkers, int cars) {
-  static bool registered = false;
-  if (!registered) {
-    App::RegisterAllTypes();
-    registered = true;
-  }
-  rr::Log::SetStderr(false);
-  rr::StaticRegistry::ResetAll();
+  bench::PrepareRun();
   bench::ScratchDir dir("rigrun-town-bench");
   rr::WorldOptions opts;
   opts.dataDir = dir.Path();
