@@ -66,6 +66,13 @@ function(rr_unit_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES LABELS unit ENVIRONMENT "RIGRUN_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  rr_add_unit_binary(${name})
+endfunction()
+
+# rr_add_unit_binary(<target>): the target runs tests labelled "unit"; the `unit_tests` target
+# builds all of them (the sanitizer tree runs only those, so it builds nothing else).
+function(rr_add_unit_binary name)
+  set_property(GLOBAL APPEND PROPERTY RR_UNIT_BINARIES ${name})
 endfunction()
 
 # Every library of the engine layer's engine folder, top first.
