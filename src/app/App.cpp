@@ -22,6 +22,7 @@
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/Screen.hpp"
 #include "platform/engine/core/World.hpp"
+#include "platform/engine/scene/FileWriter.hpp"
 #include "platform/engine/motion/RegisterEngineMotionTypes.hpp"
 #include "platform/engine/presentation/RegisterEnginePresentationTypes.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
@@ -631,6 +632,7 @@ int App::Run(int argc, char** argv) {
   world.NotifyQuit();
   world.Store().Save();
   world.Store().WaitForSave();
+  world.Files().Wait();
   PrintSummary(world, o, frontEnd != nullptr, result);
   return result.exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/scene/AtomicFile.hpp"
+#include "platform/engine/scene/FileWriter.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -61,6 +62,19 @@ bool Save(const std::filesystem::path& path, const GhostRecording& recording) {
   else if (rr::AtomicFile::Write(path, bytes, why)) return true;
   rr::Log::Warn("Ghost: cannot save {}: {}", path.string(), why);
   return false;
+}
+
+void SaveLater(rr::FileWriter& writer, const std::filesystem::path& path, const GhostRecording& recording,
+               std::function<void()> saved) {
+  std::string bytes = recording.Encode();
+  if (bytes.empty()) {
+    rr::Log::Warn("Ghost: cannot save {}: the run cannot be kept as a ghost", path.string());
+    return;
+  }
+  writer.Write(path, std::move(bytes), [path, saved = std::move(saved)](bool ok, const std::string& why) {
+    if (!ok) rr::Log::Warn("Ghost: cannot save {}: {}", path.string(), why);
+    else if (saved) saved();
+  });
 }
 
 std::vector<std::filesystem::path> List(const std::filesystem::path& dataDir) {

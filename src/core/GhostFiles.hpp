@@ -7,10 +7,15 @@
 #include "core/GhostRecording.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace rr {
+class FileWriter;
+}
 
 namespace GhostFiles {
 
@@ -26,6 +31,10 @@ std::optional<GhostRecording> Load(const std::filesystem::path& path);
 // Writes the recording as `path`; false, with one log line, when it could not (the old ghost
 // is then kept).
 bool Save(const std::filesystem::path& path, const GhostRecording& recording);
+// The same on the writer's thread, so the frame does not wait for the disk; `saved` runs there
+// once the new ghost is in place (a failure logs its line and the old ghost stays).
+void SaveLater(rr::FileWriter& writer, const std::filesystem::path& path, const GhostRecording& recording,
+               std::function<void()> saved);
 
 // Every ghost file in the data folder, sorted by name.
 std::vector<std::filesystem::path> List(const std::filesystem::path& dataDir);

@@ -375,9 +375,13 @@ void LevelManager::RecordRunTime() {
   if (newBest && ghost) {
     const std::filesystem::path path = GhostFiles::PathFor(rr::World::Current().DataDir(), key);
     const GhostPose& end = ghost->poses.back();
-    if (GhostFiles::Save(path, *ghost))
-      rr::Log::Info("Ghost: saved {} ({} poses, {:.2f} s, ending at {:.2f} {:.2f} {:.2f})", path.string(),
-                    ghost->poses.size(), ghost->DurationSeconds(), end.position.x, end.position.y, end.position.z);
+    // Written on the world's file writer: the finish frame does not wait for the disk.
+    GhostFiles::SaveLater(rr::World::Current().Files(), path, *ghost,
+                          [path, poses = ghost->poses.size(), seconds = ghost->DurationSeconds(), end] {
+                            rr::Log::Info("Ghost: saved {} ({} poses, {:.2f} s, ending at {:.2f} {:.2f} {:.2f})",
+                                          path.string(), poses, seconds, end.position.x, end.position.y,
+                                          end.position.z);
+                          });
   }
   if (runTimeTxt) runTimeTxt->text = BestTimes::Format(runTime_);
   if (bestTimeTxt) {

@@ -7,6 +7,7 @@
 #include "platform/engine/presentation/MeshRenderer.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/engine/scene/FileWriter.hpp"
 #include "support/TestWorld.hpp"
 #include "LevelRig.hpp"
 
@@ -48,6 +49,7 @@ struct GhostRun {
     }
     if (complete) rig.lm->OnLevelCompleted();
     else rig.lm->ShowLevelFailPanel();
+    t.world().Files().Wait();  // the ghost is written off the frame thread
     ghost = rig.lm->Ghost().Get() != nullptr;
   }
   bool ghost = false;

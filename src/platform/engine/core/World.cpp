@@ -10,6 +10,7 @@
 #include "platform/engine/core/ObjectCloner.hpp"
 #include "platform/engine/core/TypeRegistry.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
+#include "platform/engine/scene/FileWriter.hpp"
 #include "platform/engine/scene/Prefab.hpp"
 #include "platform/engine/scene/SceneLoader.hpp"
 #include "platform/engine/scene/SceneManager.hpp"
@@ -93,6 +94,7 @@ World::World(WorldOptions options) : options_(std::move(options)), rng_(options_
 
   store_ =
       std::make_unique<KeyValueStore>((std::filesystem::path(dataDir_) / options_.storeFile).string(), options_.store);
+  files_ = std::make_unique<FileWriter>();
   routines_ = std::make_unique<RoutineScheduler>(clock_);
   scheduled_ = std::make_unique<ScheduledCalls>(clock_);
   assets_ = std::make_unique<AssetCache>(assetsDir_);
@@ -116,6 +118,7 @@ World::~World() {
   pendingSystems_.clear();
   foundSystems_.clear();
   assets_.reset();
+  files_.reset();  // finishes the queued writes
   store_.reset();
   g_current = nullptr;
   if (!tempDataDir_.empty()) {

@@ -34,6 +34,7 @@
 namespace rr {
 
 class SceneManager;
+class FileWriter;
 class AssetCache;
 class ScheduledCalls;
 struct OpInfo;
@@ -147,6 +148,8 @@ class World {
   AssetCache& Assets() { return *assets_; }
   InputState& Input() { return input_; }
   KeyValueStore& Store() { return *store_; }
+  // Whole files written off the frame thread (the ghosts); waited for at a scene change and exit.
+  FileWriter& Files() { return *files_; }
   const WorldOptions& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
   const std::string& AssetsDir() const { return assetsDir_; }
@@ -243,6 +246,7 @@ class World {
   RandomSource rng_;
   InputState input_;
   std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<FileWriter> files_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<ScheduledCalls> scheduled_;
   std::unique_ptr<AssetCache> assets_;

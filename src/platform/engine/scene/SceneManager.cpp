@@ -1,5 +1,7 @@
 #include "platform/engine/scene/SceneManager.hpp"
 
+#include "platform/engine/scene/FileWriter.hpp"
+
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/World.hpp"
 #include "platform/engine/scene/AssetCache.hpp"
@@ -155,6 +157,8 @@ void SceneManager::Activate(SceneLoad& load) {
   // A scene change is a natural pause: fold the saved store's journal into its file, off the
   // frame thread.
   world_.Store().Save();
+  // The next scene may read a file the last one wrote (a level's new ghost on a replay).
+  world_.Files().Wait();
   for (auto& s : world_.Systems()) s->BeforeSceneChange();
   world_.UnloadSceneObjects();
   SceneLoader::Instantiate(*load.scene_, world_);
