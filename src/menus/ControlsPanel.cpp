@@ -165,19 +165,6 @@ void ControlsPanel::Update() {
   Refresh();
 }
 
-void ControlsPanel::LateUpdate() {
-  rr::SceneObject* w = window.Get();
-  const rr::UiRect* r = w ? w->GetComponent<rr::UiRect>() : nullptr;
-  // The room is the panel's own (the part of the canvas its root leaves it: below a banner,
-  // inside the safe area).
-  const rr::UiRect* room = Owner().GetComponent<rr::UiRect>();
-  if (!r || !room || r->sizeDelta.x <= 0 || r->sizeDelta.y <= 0) return;
-  const float k = std::min({1.0f, (room->Width() - 2 * fitMargin) / r->sizeDelta.x,
-                            (room->Height() - 2 * fitMargin) / r->sizeDelta.y});
-  const float scale = std::max(k, 0.1f);
-  w->transform.SetLocalScale({scale, scale, 1});
-}
-
 void ControlsPanel::ResetToDefaults() {
   if (rr::ControlTable* table = rr::ControlTable::Current()) table->ResetToDefaults();
   if (listening_) rr::World::Current().Input().CancelCapture();
@@ -214,7 +201,6 @@ void ControlsPanel::Reflect(rr::TypeBuilder<ControlsPanel>& t) {
       .Field("paletteType", &ControlsPanel::paletteType)
       .Field("uiScaleSteps", &ControlsPanel::uiScaleSteps)
       .Field("window", &ControlsPanel::window)
-      .Field("fitMargin", &ControlsPanel::fitMargin)
       .Op("Open", &ControlsPanel::Open)
       .Op("Close", &ControlsPanel::Close)
       .Op("ResetToDefaults", &ControlsPanel::ResetToDefaults)

@@ -18,9 +18,8 @@
 //   "uiScale": the UI's size in percent (75 to 200, entries of `uiScaleSteps`);
 //   "colorBlindPalette" 0/1: the HUD markers' colour-blind-safe palette.
 //
-// The panel's `window` shrinks (never grows) to fit the panel's own rectangle (the canvas, or
-// the part of it below a banner or inside the safe area) with `fitMargin` units to spare, so at
-// any UI scale the scale itself can still be set back.
+// The panel's `window` fits its area at every UI scale (a FitToArea in the prefab), so the
+// scale itself can always be set back.
 #pragma once
 
 #include "platform/engine/core/Component.hpp"
@@ -48,12 +47,10 @@ class ControlsPanel : public rr::Component {
   rr::Ref<rr::Dropdown> paletteType;
   std::vector<int> uiScaleSteps{75, 100, 125, 150, 175, 200};
   rr::Ref<rr::SceneObject> window;
-  float fitMargin = 20;
 
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  void LateUpdate() override;
 
   void Open();
   void Close();

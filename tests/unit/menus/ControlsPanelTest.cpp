@@ -120,7 +120,9 @@ TEST_F(ControlsPanelTest, TheOptionsAreSavedAndTheScaleAndPaletteActAtOnce) {
   panel->uiScaleType->SetValue(0);
   EXPECT_EQ(float(Canvas::uiScale), 0.75f);
   t.Step(1);
-  EXPECT_EQ(panel->window->transform.LocalScale().x, 1) << "it never grows";
+  EXPECT_NEAR(t.Find("Canvas/Settings/ControlsPanel/Window")->GetComponent<UiRect>()->ScreenRect().width,
+              panel->window->GetComponent<UiRect>()->sizeDelta.x * 0.75f * float(Screen::Height()) / 1080, 0.01f)
+      << "it never grows";
 
   // Closed with the settings around it, it shows the saved choices when opened again, and the
   // settings reopen on their own page.

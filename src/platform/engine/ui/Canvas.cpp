@@ -20,11 +20,6 @@ void Canvas::SetUiScale(float scale) {
   uiScale = std::isfinite(scale) ? std::clamp(scale, kMinUiScale, kMaxUiScale) : 1.0f;
 }
 
-float Canvas::UiScale() const {
-  const float s = uiScale;
-  return s > 1 ? std::min(s, std::max(1.0f, uiScaleLimit)) : s;
-}
-
 float Canvas::ScaleFactor() const {
   if (!IsScreenSpace()) return 1;
   if (!scaleWithHeight || referenceSize.y <= 0) return UiScale();
@@ -51,8 +46,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("space", &Canvas::space)
       .Field("referenceSize", &Canvas::referenceSize)
       .Field("scaleWithHeight", &Canvas::scaleWithHeight)
-      .Field("order", &Canvas::order)
-      .Field("uiScaleLimit", &Canvas::uiScaleLimit);
+      .Field("order", &Canvas::order);
 }
 
 }  // namespace rr

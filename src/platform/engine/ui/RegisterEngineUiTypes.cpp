@@ -6,6 +6,7 @@
 #include "platform/engine/ui/Canvas.hpp"
 #include "platform/engine/ui/ColumnLayout.hpp"
 #include "platform/engine/ui/Dropdown.hpp"
+#include "platform/engine/ui/FitToArea.hpp"
 #include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/PaletteTint.hpp"
@@ -26,6 +27,7 @@ void RegisterEngineUiTypes() {
   r.Add<Canvas>("Canvas");
   r.Add<UiRect>("UiRect");
   r.Add<ColumnLayout>("ColumnLayout");
+  r.Add<FitToArea>("FitToArea");
   r.AddObjectKey("rect", "UiRect");
   r.Add<Graphic>("Graphic");
   r.Add<Image>("Image");

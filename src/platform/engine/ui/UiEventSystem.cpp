@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Graphic.hpp"
 #include "platform/engine/ui/ScrollView.hpp"
 #include "platform/engine/ui/Selectable.hpp"
+#include "platform/engine/ui/Slider.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 
 #include <algorithm>
@@ -40,11 +41,12 @@ struct HitWalk {
     Rect r = frame.CanvasRect();
     Rect screen{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
     if (screen.Contains(point) && (!clip || clip->Contains(point))) {
-      for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->raycastTarget && g->IsActiveAndEnabled()) {
-          hits.push_back(&o);
-          break;
-        }
+      bool target = false;
+      for (Graphic* g : o.GetComponents<Graphic>()) target = target || (g->raycastTarget && g->IsActiveAndEnabled());
+      // A slider without graphics of its own is drawn by the renderer; it is hit where it is drawn.
+      if (!target && o.transform.ChildCount() == 0 && o.GetComponents<Graphic>().empty())
+        if (const Slider* s = o.GetComponent<Slider>(); s && s->IsActiveAndEnabled()) target = true;
+      if (target) hits.push_back(&o);
     }
     Rect inner;
     const Rect* childClip = clip;

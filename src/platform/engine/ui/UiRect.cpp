@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/SceneObject.hpp"
 #include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/FitToArea.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -25,7 +26,10 @@ Rect UiRect::LayoutIn(const Rect& p) const {
 
 Rect UiRect::ParentLocal() const {
   UiFrame f;
-  if (const SceneObject* p = Owner().Parent(); p && FrameOf(*p, f)) return f.local;
+  if (const SceneObject* p = Owner().Parent(); p && FrameOf(*p, f)) {
+    const FitToArea* a = Owner().GetComponent<FitToArea>();
+    return a && a->Enabled() ? a->LayoutParent(f.local) : f.local;
+  }
   return {};
 }
 
@@ -66,15 +70,20 @@ UiFrame UiRect::RootFrame(const Canvas& canvas) {
 UiFrame UiRect::ChildFrame(const UiFrame& parent, const SceneObject& child) {
   const UiRect* r = child.GetComponent<UiRect>();
   if (!r) return parent;
+  const FitToArea* a = child.GetComponent<FitToArea>();
+  if (a && !a->Enabled()) a = nullptr;
   UiFrame f;
-  f.local = r->LayoutIn(parent.local);
+  f.local = r->LayoutIn(a ? a->LayoutParent(parent.local) : parent.local);
   Vec2 p{f.local.x + f.local.width * r->pivot.x, f.local.y + f.local.height * r->pivot.y};
   Vec3 s3 = child.transform.LocalScale();
   Vec2 s{s3.x, s3.y};
-  // canvas(v) = parent(p + s * (v - p))
-  f.offset = {parent.offset.x + parent.scale.x * (p.x - s.x * p.x),
-              parent.offset.y + parent.scale.y * (p.y - s.y * p.y)};
-  f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+  // In the parent's units, fitted to an area: fit(u) = o + k * u, with u = p + s * (v - p).
+  const FitToArea::Fit fit = a ? a->FitIn(parent.local) : FitToArea::Fit{};
+  const float k = fit.scale;
+  // canvas(v) = parent(fit(p + s * (v - p)))
+  f.offset = {parent.offset.x + parent.scale.x * (fit.offset.x + k * (p.x - s.x * p.x)),
+              parent.offset.y + parent.scale.y * (fit.offset.y + k * (p.y - s.y * p.y))};
+  f.scale = {parent.scale.x * k * s.x, parent.scale.y * k * s.y};
   return f;
 }
 

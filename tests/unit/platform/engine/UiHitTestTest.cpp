@@ -4,6 +4,7 @@
 #include "Probes.hpp"
 #include "platform/engine/ui/Button.hpp"
 #include "platform/engine/ui/ScrollView.hpp"
+#include "platform/engine/ui/Slider.hpp"
 #include "platform/engine/ui/UiEventSystem.hpp"
 #include "platform/engine/ui/UiRect.hpp"
 #include "support/TestWorld.hpp"
@@ -219,6 +220,16 @@ TEST_F(UiHitTest, ScrollViewClipsItsContent) {
   EXPECT_EQ(Top({960, 540}), "Canvas/View/List/Item");
   EXPECT_TRUE(t.Click("Canvas/View/List/Item"));
   EXPECT_EQ(counter->count, 1);
+}
+
+TEST_F(UiHitTest, ASliderWithoutGraphicsIsHitWhereTheRendererDrawsIt) {
+  ASSERT_TRUE(t.LoadScene(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Window", "rect": { "sizeDelta": [800, 400] }, "components": [ { "type": "Image" } ], "children": [
+        { "name": "Volume", "rect": { "sizeDelta": [300, 50] }, "components": [ { "type": "Slider" } ] } ] } ] } ] })"));
+  EXPECT_EQ(Receiver({960, 540}), "Canvas/Window/Volume");
+  EXPECT_EQ(Top({960 + 200, 540}), "Canvas/Window");  // beside it: the window behind
+  t.Find("Canvas/Window/Volume")->GetComponent<Slider>()->SetEnabled(false);
+  EXPECT_EQ(Top({960, 540}), "Canvas/Window");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // UI rectangles: anchors, pivots and sizes on two screen sizes, the canvas scale by height,
 // scaled parents, a root fitted to a safe area below a 100-pixel cut-out, the player's UI scale
-// on the whole canvas, and colours that follow the UI's palette.
+// on the whole canvas, elements and groups fitted to an area of a smaller canvas, and colours
+// that follow the UI's palette.
 #include "platform/engine/core/Screen.hpp"
 #include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/FitToArea.hpp"
 #include "platform/engine/ui/Image.hpp"
 #include "platform/engine/ui/PaletteTint.hpp"
 #include "platform/engine/ui/UiRect.hpp"
@@ -95,9 +97,6 @@ TEST_F(UiLayoutTest, TheUiScaleGrowsTheWholeCanvasAndEachElementKeepsItsAnchor) 
   ExpectRect(full->ScreenRect(), {0, 0, 1920, 1080});
   ExpectRect(corner->ScreenRect(), {1480, 840, 400, 200});  // still 20 units off the corner
   ExpectRect(panel->ScreenRect(), {560, 240, 800, 600});     // still about the centre
-  // A canvas whose layout holds less grows only to its limit; it still shrinks.
-  canvas->uiScaleLimit = 1.25f;
-  EXPECT_NEAR(canvas->ScaleFactor(), 1.25f, 1e-6);
   Canvas::SetUiScale(0.75f);
   EXPECT_NEAR(canvas->ScaleFactor(), 0.75f, 1e-6);
   // Out of range, or not a number: clamped, or the game's own size.
@@ -106,6 +105,75 @@ TEST_F(UiLayoutTest, TheUiScaleGrowsTheWholeCanvasAndEachElementKeepsItsAnchor) 
     Canvas::SetUiScale(asked);
     EXPECT_EQ(float(Canvas::uiScale), got) << asked;
   }
+}
+
+// A dialog and a column of two buttons at a corner, on a 1920 x 1080 screen at three UI scales:
+// each fits its area (the dialog the whole canvas less 20 units a side, the column the left half
+// below a 100-unit bar), shrinking about the area's pivot and never growing; sliding in still.
+TEST_F(UiLayoutTest, WhatWouldNotFitItsAreaShrinksIntoItAndNothingGrows) {
+  Screen::SetSize(1920, 1080);
+  UiRect* dialog = Element("Dialog", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {1200, 800});
+  dialog->Owner().transform.SetLocalScale({0.9f, 0.9f, 1});  // authored scale: kept, fitted as drawn
+  FitToArea* fit = dialog->Owner().AddComponent<FitToArea>();
+  fit->insetMin = fit->insetMax = {20, 20};
+  UiRect* inside = Element("Inside", &dialog->Owner(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
+  UiRect* a = Element("A", root, {0, 1}, {0, 1}, {0, 1}, {80, -120}, {600, 300});
+  UiRect* b = Element("B", root, {0, 1}, {0, 1}, {0, 1}, {80, -440}, {600, 300});
+  for (UiRect* r : {a, b}) {
+    FitToArea* f = r->Owner().AddComponent<FitToArea>();
+    f->group = "column";
+    f->areaMax = {0.5f, 1};
+    f->insetMax = {0, 100};
+    f->pivot = {0, 1};
+  }
+  struct Case {
+    float scale;
+    Rect dialog, inside, a, b;  // in screen pixels
+  };
+  const float k150 = 680.0f / 720, k200 = std::min(920.0f / 1080, 500.0f / 720), c200 = 440.0f / 620;
+  const Case cases[] = {
+      // Room to spare: as authored (the dialog 1080 x 720 drawn, 100 units above the centre).
+      {0.75f, {555, 345, 810, 540}, {1297.5f, 851.25f, 67.5f, 33.75f}, {60, 765, 450, 225}, {60, 525, 450, 225}},
+      {1, {420, 280, 1080, 720}, {1410, 955, 90, 45}, {80, 660, 600, 300}, {80, 340, 600, 300}},
+      // 1280 x 720 units: the dialog shrinks to the area's 680 units of height and moves down
+      // into it; the column is as tall as its area and only moves into it (up 20, left 40).
+      {1.5f,
+       {1.5f * (640 - 540 * k150), 30, 1.5f * 1080 * k150, 1020},
+       {1.5f * (640 + 540 * k150 - 90 * k150), 1050 - 1.5f * 45 * k150, 1.5f * 90 * k150, 1.5f * 45 * k150},
+       {60, 480, 900, 450},
+       {60, 0, 900, 450}},
+      // 960 x 540 units: both shrink, the column to the height left under the bar, at its left edge.
+      {2,
+       {2 * (480 - 540 * k200), 40, 2 * 1080 * k200, 1000},
+       {2 * (480 + 540 * k200 - 90 * k200), 1040 - 2 * 45 * k200, 2 * 90 * k200, 2 * 45 * k200},
+       {2 * (480 - 600 * c200), 2 * (440 - 300 * c200), 1200 * c200, 600 * c200},
+       {2 * (480 - 600 * c200), 0, 1200 * c200, 600 * c200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Canvas::SetUiScale(c.scale);
+    ExpectRect(dialog->ScreenRect(), c.dialog);
+    ExpectRect(inside->ScreenRect(), c.inside);
+    ExpectRect(a->ScreenRect(), c.a);
+    ExpectRect(b->ScreenRect(), c.b);
+  }
+  // A slide from below the screen stays a slide (the move into the area is the resting one's),
+  // and ends on the fitted place.
+  Canvas::SetUiScale(2);
+  dialog->anchoredPosition.y = -1000;
+  EXPECT_LT(dialog->ScreenRect().yMax(), 0);
+  dialog->anchoredPosition.y = 100;
+  ExpectRect(dialog->ScreenRect(), cases[3].dialog);
+  // Left below for good, it rests there after a few frames and is moved into its area again.
+  dialog->anchoredPosition.y = -1000;
+  t.Step(4);
+  ExpectRect(dialog->ScreenRect(), {cases[3].dialog.x, 40, cases[3].dialog.width, cases[3].dialog.height});
+  dialog->anchoredPosition.y = 100;
+  t.Step(4);
+  // A member switched off leaves the group: the other fits alone, to the area's width.
+  Canvas::SetUiScale(2);
+  b->Owner().SetActive(false);
+  ExpectRect(a->ScreenRect(), {0, 368, 960, 480});
 }
 
 TEST_F(UiLayoutTest, ATintedElementFollowsThePaletteByTheEndOfTheFrame) {

@@ -1,0 +1,259 @@
+// Every screen of the game at every UI scale the settings offer, on a 1280 x 720 window and a
+// 16:9 4K screen: each screen is reached as a player reaches it (clicks from the menu, the level's
+// own operations), then laid out at 75, 100, 150 and 200 % on both sizes and checked as a player
+// would use it. A control (button, dropdown, slider) a click can reach must lie wholly on screen,
+// inside the window it belongs to, and clear of every other such control; the controls a screen
+// is for must be reachable at all; every text shown must be at least a readable size (11 pixels
+// of a 720-pixel-high screen, in proportion on a taller one); the groups that keep to their own
+// part of a screen (the HUD's corners, the menu's column and rows) stay apart. A control that a
+// panel in front covers (the menu under the daily calendar) is not one the player can use and
+// is left out.
+#include "core/SavedProgress.hpp"
+#include "gameplay/LevelManager.hpp"
+#include "menus/LevelsUiManager.hpp"
+#include "platform/engine/core/Screen.hpp"
+#include "platform/engine/scene/SceneManager.hpp"
+#include "platform/engine/ui/Canvas.hpp"
+#include "platform/engine/ui/FitToArea.hpp"
+#include "platform/engine/ui/Selectable.hpp"
+#include "platform/engine/ui/Text.hpp"
+#include "platform/engine/ui/UiEventSystem.hpp"
+#include "platform/engine/ui/UiRect.hpp"
+#include "support/TestWorld.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rr::test {
+namespace {
+
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{1280, 720}, {3840, 2160}};
+constexpr float kScales[] = {0.75f, 1, 1.5f, 2};
+constexpr float kReadablePixelsAt720 = 11;
+
+bool Contains(const Rect& outer, const Rect& inner, float slack = 0.5f) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.xMax() <= outer.xMax() + slack &&
+         inner.yMax() <= outer.yMax() + slack;
+}
+
+bool IsWithin(const SceneObject* o, const SceneObject* ancestor) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+// A control a click at its centre reaches (not one under a panel in front of it).
+bool Reachable(const Selectable& c, const Rect& r) {
+  const SceneObject* hit = UiEventSystem::Current()->ReceiverAt({r.x + r.width / 2, r.y + r.height / 2});
+  return hit && IsWithin(hit, &c.Owner());
+}
+
+// What is wrong with the screen as laid out now, one line per fault.
+std::vector<std::string> Faults(World& world, const std::vector<std::string>& needed) {
+  std::vector<std::string> faults;
+  const Rect screen = Screen::Full();
+  std::vector<std::pair<const Selectable*, Rect>> usable;
+  for (const Selectable* c : world.FindObjectsOfType<Selectable>()) {
+    const Canvas* canvas = Canvas::RootOf(c->Owner());
+    if (!c->IsActiveAndEnabled() || !canvas || !canvas->IsScreenSpace()) continue;
+    const Rect r = UiRect::ScreenRectOf(c->Owner());
+    if (r.width <= 0 || r.height <= 0) continue;
+    const std::string path = c->Owner().Path();
+    if (!Contains(screen, r)) {
+      faults.push_back(path + " is off screen at " + r.ToText());
+      continue;
+    }
+    if (!Reachable(*c, r)) continue;
+    for (const SceneObject* p = c->Owner().Parent(); p; p = p->Parent())
+      if (p->Name() == "Window" && !Contains(UiRect::ScreenRectOf(*p), r))
+        faults.push_back(path + " sticks out of its window at " + r.ToText());
+    for (const auto& [other, o] : usable) {
+      if (IsWithin(&c->Owner(), &other->Owner()) || IsWithin(&other->Owner(), &c->Owner())) continue;
+      const Rect both = r.Intersect(o);
+      if (both.width > 0.5f && both.height > 0.5f) faults.push_back(path + " overlaps " + other->Owner().Path());
+    }
+    usable.push_back({c, r});
+  }
+  for (const std::string& path : needed) {
+    const SceneObject* o = world.Find(path);
+    bool found = false;
+    for (const auto& [c, r] : usable) found = found || &c->Owner() == o;
+    if (!found) faults.push_back(path + " cannot be reached");
+  }
+  // The groups that keep to their own part of a screen (a column, a corner, a top bar) never
+  // grow into one another.
+  std::map<const SceneObject*, std::map<std::string, Rect>> groups;
+  for (const FitToArea* fit : world.FindObjectsOfType<FitToArea>()) {
+    const Rect r = UiRect::ScreenRectOf(fit->Owner());
+    if (!fit->IsActiveAndEnabled() || r.width <= 0 || r.height <= 0) continue;
+    Rect& box = groups[fit->Owner().Parent()][fit->group.empty() ? fit->Owner().Name() : fit->group];
+    box = box.width > 0 ? Rect::FromCorners({std::min(box.x, r.x), std::min(box.y, r.y)},
+                                            {std::max(box.xMax(), r.xMax()), std::max(box.yMax(), r.yMax())})
+                        : r;
+  }
+  for (const auto& [parent, boxes] : groups)
+    for (auto a = boxes.begin(); a != boxes.end(); ++a)
+      for (auto b = std::next(a); b != boxes.end(); ++b) {
+        const Rect both = a->second.Intersect(b->second);
+        if (both.width > 0.5f && both.height > 0.5f)
+          faults.push_back(parent->Path() + ": " + a->first + " runs into " + b->first);
+      }
+  const float readable = kReadablePixelsAt720 * float(Screen::Height()) / 720;
+  for (const Text* text : world.FindObjectsOfType<Text>()) {
+    const Canvas* canvas = Canvas::RootOf(text->Owner());
+    if (!text->IsActiveAndEnabled() || !canvas || !canvas->IsScreenSpace() || text->color.a <= 0.05f) continue;
+    if (text->ShownText().empty()) continue;
+    UiFrame f;
+    if (!UiRect::FrameOf(text->Owner(), f) || f.CanvasRect().IsEmpty()) continue;
+    const float px = float(text->fontSize) * f.scale.y * canvas->ScaleFactor();
+    if (px < readable - 0.01f)
+      faults.push_back(text->Owner().Path() + " \"" + text->ShownText() + "\" is " + std::to_string(px) + " px high");
+  }
+  return faults;
+}
+
+// Lays the screen out at every size and scale and reports each fault with where it showed.
+void ExpectUsable(TestWorld& t, const std::string& name, const std::vector<std::string>& needed) {
+  std::ostringstream all;
+  int count = 0;
+  for (Size size : kSizes)
+    for (float scale : kScales) {
+      Screen::SetSize(size.w, size.h);
+      Canvas::SetUiScale(scale);
+      t.Step(2);  // layouts run at the end of a frame
+      for (const std::string& f : Faults(t.world(), needed)) {
+        all << "\n  " << size.w << "x" << size.h << " at " << int(scale * 100) << " %: " << f;
+        ++count;
+      }
+    }
+  EXPECT_EQ(count, 0) << name << ":" << all.str();
+  Screen::SetSize(1920, 1080);
+  Canvas::SetUiScale(1);
+}
+
+void Click(TestWorld& t, const char* path) {
+  std::string why;
+  ASSERT_TRUE(t.Click(path, &why)) << path << ": " << why;
+  t.Advance(1.2);  // past the panels' slides and pops
+}
+
+struct MenuScreen {
+  const char* name;
+  std::vector<const char*> clicks;   // from the menu as a fresh folder opens it
+  std::vector<std::string> needed;  // the controls the screen is for
+};
+
+TEST(UiScaleLayoutTest, EveryMenuScreenIsUsableAtEveryScale) {
+  const char* close = "Canvas/DailyRewardPanel/Window/CloseButton";
+  const char* play = "Canvas/MainMenuPanel/PlayButton";
+  const char* garageOn = "Canvas/VehicleSelectionPanel/ContinueButton";
+  const std::vector<MenuScreen> screens = {
+      {"daily calendar", {}, {close, "Canvas/DailyRewardPanel/Window/ClaimButton"}},
+      {"main menu",
+       {close},
+       {play, "Canvas/MainMenuPanel/SettingsButton", "Canvas/MainMenuPanel/ProfileButton",
+        "Canvas/MainMenuPanel/DailyRewardButton", "Canvas/MainMenuPanel/QuitButton", "Canvas/CoinBar/SettingsButton"}},
+      {"garage", {close, play}, {garageOn, "Canvas/VehicleSelectionPanel/PaintButton", "Canvas/CoinBar/BackButton"}},
+      {"paint panel",
+       {close, play, "Canvas/VehicleSelectionPanel/PaintButton"},
+       {"Canvas/CustomizationPanel/Window/PaintTab", "Canvas/CustomizationPanel/Window/LightsTab",
+        "Canvas/CustomizationPanel/Window/DoneButton"}},
+      {"mode selection",
+       {close, play, garageOn},
+       {"Canvas/ModeSelectionPanel/StuntButton", "Canvas/ModeSelectionPanel/FreeRoamButton",
+        "Canvas/ModeSelectionPanel/WeatherChoice"}},
+      {"level selection",
+       {close, play, garageOn, "Canvas/ModeSelectionPanel/StuntButton"},
+       {"Canvas/LevelSelectionPanel/Level1", "Canvas/LevelSelectionPanel/Level6",
+        "Canvas/LevelSelectionPanel/TimeAttackButton", "Canvas/CoinBar/BackButton"}},
+      {"settings",
+       {close, "Canvas/MainMenuPanel/SettingsButton"},
+       {"Canvas/SettingsPanel/Window/CloseButton", "Canvas/SettingsPanel/Window/ControlsButton",
+        "Canvas/SettingsPanel/Window/MasterSlider", "Canvas/SettingsPanel/Window/Vibration"}},
+      {"controls and access",
+       {close, "Canvas/MainMenuPanel/SettingsButton", "Canvas/SettingsPanel/Window/ControlsButton"},
+       {"Canvas/SettingsPanel/ControlsPanel/Window/BackButton", "Canvas/SettingsPanel/ControlsPanel/Window/ResetButton",
+        "Canvas/SettingsPanel/ControlsPanel/Window/UiScale"}},
+      {"profile", {close, "Canvas/MainMenuPanel/ProfileButton"}, {"Canvas/ProfilePanel/Window/SaveButton"}},
+      {"quit", {close, "Canvas/MainMenuPanel/QuitButton"}, {"Canvas/QuitPanel/Window/YesButton"}},
+  };
+  for (const MenuScreen& s : screens) {
+    SCOPED_TRACE(s.name);
+    TestWorld t;
+    // Best times and medals on the first levels, as a player who has played them sees them.
+    SavedProgress::SetInt("stunts_LevelNo", 3);
+    SavedProgress::SetFloat("best_stunts_1", 17.27f);
+    SavedProgress::SetFloat("best_stunts_2", 29.5f);
+    ASSERT_TRUE(t.world().Scenes().LoadNow("main"));
+    t.Advance(1.5);
+    for (const char* path : s.clicks) Click(t, path);
+    ExpectUsable(t, s.name, s.needed);
+  }
+}
+
+struct LevelScreen {
+  const char* name;
+  std::function<void(TestWorld&)> show;  // from the level's start, the objectives shown
+  std::vector<std::string> needed;
+};
+
+TEST(UiScaleLayoutTest, EveryScreenOfALevelIsUsableAtEveryScale) {
+  const char* start = "Canvas/ObjectivesPanel/Window/StartButton";
+  const char* pause = "Canvas/HUD/PauseButton";
+  const auto drive = [=](TestWorld& t) { Click(t, start); };
+  const auto paused = [=](TestWorld& t) { drive(t), Click(t, pause); };
+  const auto settings = [=](TestWorld& t) { paused(t), Click(t, "Canvas/PausePanel/Window/SettingsButton"); };
+  const std::vector<LevelScreen> screens = {
+      {"objectives", [](TestWorld&) {}, {start}},
+      {"level HUD", drive, {pause}},
+      {"pause",
+       paused,
+       {"Canvas/PausePanel/Window/ResumeButton", "Canvas/PausePanel/Window/RetryButton",
+        "Canvas/PausePanel/Window/HomeButton", "Canvas/PausePanel/Window/SettingsButton"}},
+      {"settings in a level",
+       settings,
+       {"Canvas/SettingsPanel/Window/CloseButton", "Canvas/SettingsPanel/Window/ControlsButton",
+        "Canvas/SettingsPanel/Window/EffectsSlider"}},
+      {"controls in a level",
+       [=](TestWorld& t) { settings(t), Click(t, "Canvas/SettingsPanel/Window/ControlsButton"); },
+       {"Canvas/SettingsPanel/ControlsPanel/Window/BackButton", "Canvas/SettingsPanel/ControlsPanel/Window/UiScale"}},
+      {"level complete",
+       [=](TestWorld& t) { drive(t), LevelManager::instance->ShowLevelCompletePanel(), t.Advance(16); },
+       {"Canvas/LevelCompletePanel/Window/Buttons/NextButton", "Canvas/LevelCompletePanel/Window/Buttons/QuitButton"}},
+      {"level failed",
+       [=](TestWorld& t) { drive(t), LevelManager::instance->ShowLevelFailPanel(), t.Advance(4); },
+       {"Canvas/LevelFailPanel/Window/RestartButton", "Canvas/LevelFailPanel/Window/QuitButton"}},
+  };
+  for (const LevelScreen& s : screens) {
+    SCOPED_TRACE(s.name);
+    TestWorld t;
+    SavedProgress::SetString("modeSelected", "stunts");
+    LevelsUiManager::levelNo = 1;
+    ASSERT_TRUE(t.world().Scenes().LoadNow("game"));
+    t.Advance(8);  // the flyover, then the objectives
+    s.show(t);
+    ExpectUsable(t, s.name, s.needed);
+  }
+}
+
+TEST(UiScaleLayoutTest, FreeRoamIsUsableAtEveryScale) {
+  TestWorld t;
+  SavedProgress::SetString("modeSelected", "open world");
+  ASSERT_TRUE(t.world().Scenes().LoadNow("gameplay"));
+  t.Advance(8);
+  if (t.Find("Canvas/ObjectivesPanel")->ActiveInHierarchy()) Click(t, "Canvas/ObjectivesPanel/Window/StartButton");
+  ExpectUsable(t, "free roam", {"Canvas/HUD/PauseButton"});
+}
+
+}  // namespace
+}  // namespace rr::test
