@@ -105,6 +105,8 @@ FitToArea::Fit FitToArea::FitIn(const Rect& parent) const {
         if (leader == this) leader = other;
       }
   if (!leader) leader = this;
+  // A screen laid out at its design size keeps its margins: the whole design is fitted.
+  if (leader->designSize.x > 0 || leader->designSize.y > 0) box = Union(box, leader->LayoutParent(parent));
   return FitBox(box, leader->AreaIn(parent), leader->pivot);
 }
 

@@ -14,9 +14,9 @@
 // position first.)
 //
 // A `designSize` is the smallest parent the element is laid out in: on a smaller parent it is
-// placed as in one of that size (about the area's pivot) before it is fitted, so a whole screen
-// of elements anchored to its edges (a group of all of them) shrinks as one picture instead of
-// its edges closing in on one another.
+// placed as in one of that size (about the area's pivot) and that whole size is fitted, so a
+// whole screen of elements anchored to its edges (a group of all of them) shrinks as one
+// picture, margins and all, instead of its edges closing in on one another.
 //
 // So a dialog larger than a small canvas shrinks to the screen instead of leaving it, and the
 // corner groups of a screen (a column of buttons, a bottom row, a top bar) each keep to their
