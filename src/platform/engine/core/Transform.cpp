@@ -21,6 +21,12 @@ void Transform::SetLocalScale(Vec3 s) {
   Touch();
 }
 
+uint64_t Transform::ChainSerial() const {
+  uint64_t serial = poseSerial_;
+  for (SceneObject* p = parent_; p; p = p->transform.parent_) serial = std::max(serial, p->transform.poseSerial_);
+  return serial;
+}
+
 void Transform::WorldPose(Vec3& pos, Quat& rot, Vec3& scale) const {
   if (!parent_) {
     pos = localPosition_;
@@ -28,12 +34,19 @@ void Transform::WorldPose(Vec3& pos, Quat& rot, Vec3& scale) const {
     scale = localScale_;
     return;
   }
-  Vec3 pp, ps;
-  Quat pr;
-  parent_->transform.WorldPose(pp, pr, ps);
-  pos = pp + pr * Scale(ps, localPosition_);
-  rot = pr * localRotation_;
-  scale = Scale(ps, localScale_);
+  const uint64_t serial = ChainSerial();
+  if (serial != poseKeptAt_) {
+    Vec3 pp, ps;
+    Quat pr;
+    parent_->transform.WorldPose(pp, pr, ps);
+    keptPosition_ = pp + pr * Scale(ps, localPosition_);
+    keptPoseRotation_ = pr * localRotation_;
+    keptScale_ = Scale(ps, localScale_);
+    poseKeptAt_ = serial;
+  }
+  pos = keptPosition_;
+  rot = keptPoseRotation_;
+  scale = keptScale_;
 }
 
 Vec3 Transform::Position() const {
@@ -44,9 +57,17 @@ Vec3 Transform::Position() const {
 }
 
 Quat Transform::Rotation() const {
-  Quat r = localRotation_;
-  for (SceneObject* p = parent_; p; p = p->transform.parent_) r = p->transform.localRotation_ * r;
-  return r;
+  if (!parent_) return localRotation_;
+  const uint64_t serial = ChainSerial();
+  if (serial != rotationKeptAt_) {
+    // Composed from this end up, the order it has always been composed in (the rounding of
+    // WorldPose's rotation, composed from the root down, differs in the last bits).
+    Quat r = localRotation_;
+    for (SceneObject* p = parent_; p; p = p->transform.parent_) r = p->transform.localRotation_ * r;
+    keptRotation_ = r;
+    rotationKeptAt_ = serial;
+  }
+  return keptRotation_;
 }
 
 Vec3 Transform::LossyScale() const {

@@ -1,7 +1,9 @@
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
 //
 // Every SceneObject has exactly one Transform (its public member `transform`). World values
-// are computed from the parent chain on demand, so they are never stale. Each local change and
+// are computed from the parent chain on demand and kept until a local value or a parent link
+// anywhere up the chain changes, so they are never stale and a still chain costs one walk up
+// it instead of a product per level. Each local change and
 // each change of parent gives the transform a new version, the next number of one counter that
 // all transforms share: so the largest version along a parent chain changes whenever the world
 // pose at its end may have. The physics layer reads it to tell a teleport from its own writes.
@@ -68,7 +70,20 @@ class Transform {
   friend class SceneObject;
   friend class World;
   void WorldPose(Vec3& pos, Quat& rot, Vec3& scale) const;
-  void Touch() { version_ = ++versionCounter_; }
+  void Touch() {
+    version_ = ++versionCounter_;
+    Moved();
+  }
+  // A local value or the parent link changed: the kept world values of this transform and of
+  // everything below it no longer hold. Apart from Version(), which the physics layer reads
+  // only for local changes.
+  void Moved() { poseSerial_ = ++poseCounter_; }
+  void SetParentLink(SceneObject* parent) {
+    parent_ = parent;
+    Moved();
+  }
+  // The latest change along the chain up to the root.
+  uint64_t ChainSerial() const;
 
   SceneObject* owner_;
   SceneObject* parent_ = nullptr;
@@ -78,6 +93,13 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 0;
   static inline uint64_t versionCounter_ = 0;
+  // Kept world values, each valid while the chain's serial is the one it was computed at.
+  static constexpr uint64_t kNotKept = ~uint64_t(0);
+  uint64_t poseSerial_ = 0;
+  mutable uint64_t poseKeptAt_ = kNotKept, rotationKeptAt_ = kNotKept;
+  mutable Vec3 keptPosition_{}, keptScale_{1, 1, 1};
+  mutable Quat keptPoseRotation_{}, keptRotation_{};
+  static inline uint64_t poseCounter_ = 0;
 };
 
 }  // namespace rr

@@ -157,7 +157,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 void World::AttachToScene(const std::vector<SceneObject*>& roots, SceneObject* parent) {
   if (parent && !parent->IsAlive()) parent = nullptr;
   for (SceneObject* root : roots) {
-    root->transform.parent_ = parent;
+    root->transform.SetParentLink(parent);
     if (parent) parent->transform.children_.push_back(root);
     else {
       roots_.push_back(root);
@@ -322,7 +322,7 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
   } else if (o.inScene_) {
     RemoveRoot(&o);
   }
-  o.transform.parent_ = parent;
+  o.transform.SetParentLink(parent);
   if (parent) parent->transform.children_.push_back(&o);
   else if (o.inScene_) {
     roots_.push_back(&o);
@@ -600,7 +600,7 @@ void World::DestroyImmediate(SceneObject* object) {
   } else {
     rootsDirty_ = true;
   }
-  object->transform.parent_ = nullptr;
+  object->transform.SetParentLink(nullptr);
 
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
@@ -711,6 +711,7 @@ SceneObject* World::Spawn(const Template& original, SceneObject* parent) {
       root->transform.localPosition_ = live->transform.Position();
       root->transform.localRotation_ = live->transform.Rotation();
       root->transform.localScale_ = live->transform.LossyScale();
+      root->transform.Moved();
     }
   }
   if (!root) return nullptr;
@@ -727,10 +728,10 @@ SceneObject* World::Spawn(const Template& original, Vec3 position, Quat rotation
   if (!root) return nullptr;
   root->SetName(root->Name() + "(copy)");
   // Pose first, then hooks, so OnCreate sees where the copy stands.
-  root->transform.parent_ = parent;
+  root->transform.SetParentLink(parent);
   root->transform.SetPosition(position);
   root->transform.SetRotation(rotation);
-  root->transform.parent_ = nullptr;
+  root->transform.SetParentLink(nullptr);
   AttachToScene(root, parent);
   return root;
 }

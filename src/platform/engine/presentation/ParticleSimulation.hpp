@@ -51,6 +51,12 @@ class ParticleSimulation {
   void Clear();
   // Time is whole microseconds, so emission and lifetimes end on exact frames.
   void Step(int64_t dtUs, const ParticleParams& p);
+  // Nothing to move and nothing to emit: a step only advances the clock, so it needs no
+  // parameters (which cost the owner's world pose to make).
+  bool Idle() const { return !emitting_ && particles_.empty(); }
+  void StepIdle(int64_t dtUs) {
+    if (dtUs > 0) clockUs_ += dtUs;
+  }
   void Emit(int count, const ParticleParams& p);
 
   bool Emitting() const { return emitting_; }

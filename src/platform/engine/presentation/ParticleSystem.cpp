@@ -21,7 +21,11 @@ void ParticleSystem::OnDisable() {
   sim_.Clear();
 }
 
-void ParticleSystem::Update() { sim_.Step(World::Current().Clock().deltaUs, Params()); }
+void ParticleSystem::Update() {
+  const int64_t dtUs = World::Current().Clock().deltaUs;
+  if (sim_.Idle()) sim_.StepIdle(dtUs);
+  else sim_.Step(dtUs, Params());
+}
 
 void ParticleSystem::PlayOwn() {
   if (!seeded_) {

@@ -243,6 +243,31 @@ TEST_F(WorldTest, ReparentKeepsWorldPoseAndFollowsActivation) {
   EXPECT_EQ(Journal(), (Lines{"B.disable", "B.enable"}));
 }
 
+// World values are kept between reads: each change up the chain must still show at once.
+TEST_F(WorldTest, WorldPoseFollowsEveryChangeUpTheChain) {
+  SceneObject* root = t.Create("Root");
+  SceneObject* mid = t.Create("Mid", root);
+  SceneObject* leaf = t.Create("Leaf", mid);
+  mid->transform.SetLocalPosition({0, 0, 1});
+  leaf->transform.SetLocalPosition({0, 0, 1});
+  auto near = [](Vec3 a, Vec3 b) { return Length(a - b) < 1e-4f; };
+  EXPECT_TRUE(near(leaf->transform.Position(), {0, 0, 2}));
+  root->transform.SetPosition({5, 0, 0});
+  EXPECT_TRUE(near(leaf->transform.Position(), {5, 0, 2})) << "the root moved";
+  root->transform.SetEuler({0, 90, 0});
+  EXPECT_TRUE(near(leaf->transform.Position(), {7, 0, 0})) << "the root turned";
+  EXPECT_TRUE(near(leaf->transform.Forward(), {1, 0, 0}));
+  root->transform.SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(near(leaf->transform.Position(), {9, 0, 0})) << "the root grew";
+  SceneObject* other = t.Create("Other");
+  other->transform.SetPosition({0, 3, 0});
+  mid->SetParent(other, false);
+  EXPECT_TRUE(near(leaf->transform.Position(), {0, 3, 2})) << "the middle took another parent";
+  EXPECT_TRUE(near(leaf->transform.Forward(), {0, 0, 1}));
+  mid->SetParent(nullptr, false);
+  EXPECT_TRUE(near(leaf->transform.Position(), {0, 0, 2})) << "the middle became a root";
+}
+
 // Runs a callback from its OnDestroy: what the world looks like halfway through a destroy.
 class OnDestroyCall : public Component {
  public:
