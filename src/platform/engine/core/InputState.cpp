@@ -230,10 +230,12 @@ bool InputState::Held(std::string_view control) const {
 
 bool InputState::PressedThisFrame(std::string_view control) const {
   if (const Toggle* t = FindToggle(control)) return t->turnedOn;
+  // Most frames nothing goes down: no action can have been pressed in them.
+  if (pressed_.empty()) return false;
   // An action counts as pressed on the frame its first control goes down.
-  auto downNow = [&](const std::string& c) { return pressed_.count(c) > 0; };
-  bool any = downNow(std::string(control));
-  bool heldBefore = RawHeld(control) && !downNow(std::string(control));
+  auto downNow = [&](std::string_view c) { return pressed_.find(c) != pressed_.end(); };
+  bool any = downNow(control);
+  bool heldBefore = RawHeld(control) && !any;
   auto [b, e] = actionKeys_.equal_range(control);
   for (auto it = b; it != e; ++it) {
     if (downNow(it->second)) any = true;
@@ -244,11 +246,11 @@ bool InputState::PressedThisFrame(std::string_view control) const {
 
 bool InputState::ReleasedThisFrame(std::string_view control) const {
   if (const Toggle* t = FindToggle(control)) return t->turnedOff;
-  if (Held(control)) return false;
-  if (released_.count(std::string(control))) return true;
+  if (released_.empty() || Held(control)) return false;
+  if (released_.find(control) != released_.end()) return true;
   auto [b, e] = actionKeys_.equal_range(control);
   for (auto it = b; it != e; ++it)
-    if (released_.count(it->second)) return true;
+    if (released_.find(it->second) != released_.end()) return true;
   return false;
 }
 

@@ -118,7 +118,7 @@ class InputState {
   InputDevice LastDevice() const { return lastDevice_; }
 
  private:
-  bool RawHeld(std::string_view c) const { return held_.count(std::string(c)) > 0; }
+  bool RawHeld(std::string_view c) const { return held_.find(c) != held_.end(); }
   enum class Kind { Control, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd, TouchCancel, Axis };
   struct Change {
     Kind kind = Kind::Control;
