@@ -72,7 +72,8 @@ bool Autopilot::BodyAhead(const rr::AIDriver& driver) const {
   forward = rr::Normalize(forward);
   const rr::Vec3 from = t.Position() + forward * bumperDistance + rr::Vec3{0, bumperHeight, 0};
   rr::RayHit hit;
-  if (!rr::PhysicsWorld::Of(rr::World::Current()).CastRay(from, forward, reach, hit)) return false;
+  // Only a body stops it, unless the ground or a ramp is nearer (the cheaper cast of the two).
+  if (!rr::PhysicsWorld::Of(rr::World::Current()).CastRayAtBodies(from, forward, reach, hit, own)) return false;
   if (!hit.body || hit.body == own || !hit.collider) return false;
   // The props the tour is there to smash do not stop it.
   return !hit.collider->Owner().GetComponentInParent<DestructionEffect>();

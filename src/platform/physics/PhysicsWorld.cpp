@@ -887,6 +887,19 @@ std::vector<Collider*> PhysicsWorld::CollidersInSphere(Vec3 centre, float radius
 }
 
 bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, bool includeZones) {
+  return CastRayAt(origin, direction, maxDistance, hit, includeZones, RayTargets::All);
+}
+
+bool PhysicsWorld::CastRayAtBodies(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit,
+                                   const RigidBody* ignore) {
+  if (!CastRayAt(origin, direction, maxDistance, hit, false, RayTargets::Bodies, ignore)) return false;
+  RayHit nearer;
+  return !CastRayAt(origin, direction, hit.distance, nearer, false, RayTargets::NoBodies) ||
+         nearer.distance >= hit.distance;
+}
+
+bool PhysicsWorld::CastRayAt(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, bool includeZones,
+                             RayTargets targets, const RigidBody* ignore) {
   Flush();
   hit = {};
   Vec3 dir = Normalize(direction);
@@ -897,11 +910,17 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHi
   struct Callback : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
     bool zones = false;
+    RayTargets targets = RayTargets::All;
+    const RigidBody* ignore = nullptr;
     int part = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (o->getUserIndex() != kBodyTag && o->getUserIndex() != kColliderTag) return false;
       if (!zones && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+      if (targets != RayTargets::All) {
+        const RigidBody* body = BodyOf(o);
+        if ((body != nullptr) != (targets == RayTargets::Bodies) || (body && body == ignore)) return false;
+      }
       return ClosestRayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -910,6 +929,8 @@ bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHi
     }
   } cb(from, to);
   cb.zones = includeZones;
+  cb.targets = targets;
+  cb.ignore = ignore;
   dynamics_->rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   Collider* c = ColliderOf(cb.m_collisionObject, cb.part);

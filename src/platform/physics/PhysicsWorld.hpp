@@ -77,6 +77,12 @@ class PhysicsWorld : public WorldSystem, private StepWorld::Hooks {
   std::vector<Collider*> CollidersInSphere(Vec3 centre, float radius, bool includeZones = true);
   // The nearest collider along the ray within `maxDistance`; zones only when asked.
   bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, bool includeZones = false);
+  // The nearest collider along the ray when it belongs to a body other than `ignore`; false
+  // when nothing is in the way or a collider of no body (ground, ramps, walls) is nearer. The
+  // same answer as CastRay's with `hit.body` tested, but the static world's meshes are only
+  // tested up to the body found, and the ignored body (a vehicle looking ahead from its own
+  // bumper) not at all.
+  bool CastRayAtBodies(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, const RigidBody* ignore = nullptr);
 
   // Listeners run in the order they were added.
   void AddListener(StepListener* listener);
@@ -106,6 +112,10 @@ class PhysicsWorld : public WorldSystem, private StepWorld::Hooks {
   static bool SinglePart(const btCollisionObject* object);
 
  private:
+  // Which colliders a ray tests: all, only those of bodies, or only those of none.
+  enum class RayTargets { All, Bodies, NoBodies };
+  bool CastRayAt(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, bool includeZones, RayTargets targets,
+                 const RigidBody* ignore = nullptr);
   void BeforeSubstep(int index) override;
 
   RigidBody* NearestBody(const Collider& c) const;

@@ -66,6 +66,31 @@ TEST(QueryTest, CastRayHitsTheNearestSolidAndPassesThroughZones) {
   EXPECT_NEAR(hit.point.y, 0, 1e-3f);
 }
 
+TEST(QueryTest, CastRayAtBodiesFindsTheNearestBodyUnlessSomethingStaticIsNearer) {
+  TestWorld t;
+  MakeGround(t);
+  RigidBody* own = MakeBox(t, "Own", {0, 0.5f, 1});
+  RigidBody* crate = MakeBox(t, "Crate", {0, 0.5f, 10});
+  MakeBox(t, "Hidden", {3, 0.5f, 10});
+  MakeStaticBox(t, "Wall", {3, 0.5f, 6}, {1, 1, 1});
+  t.Step(1);
+  PhysicsWorld& physics = PhysicsWorld::Of(t.world());
+  RayHit hit;
+  ASSERT_TRUE(physics.CastRayAtBodies({0, 0.5f, 0}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.body, own);
+  ASSERT_TRUE(physics.CastRayAtBodies({0, 0.5f, 0}, {0, 0, 1}, 100, hit, own)) << "past the ignored body";
+  EXPECT_EQ(hit.body, crate);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_FALSE(physics.CastRayAtBodies({0, 0.5f, 0}, {0, 0, 1}, 9, hit, own)) << "out of reach";
+  // A wall stands before the second crate: the same answer as the whole-world ray's.
+  EXPECT_FALSE(physics.CastRayAtBodies({3, 0.5f, 0}, {0, 0, 1}, 100, hit));
+  ASSERT_TRUE(physics.CastRay({3, 0.5f, 0}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.body, nullptr);
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  // Only the ground is under a downward ray: no body.
+  EXPECT_FALSE(physics.CastRayAtBodies({5, 5, 0}, {0, -1, 0}, 10, hit));
+}
+
 TEST(QueryTest, ExplosionPushesBodiesInItsRadiusAwayAndLeavesThoseOutside) {
   TestWorld t;
   PhysicsWorld::Of(t.world()).SetGravity({0, 0, 0});
