@@ -1,13 +1,13 @@
 // Every screen of the game at every UI scale the settings offer, on a 1280 x 720 window and a
 // 16:9 4K screen: each screen is reached as a player reaches it (clicks from the menu, the level's
 // own operations), then laid out at 75, 100, 150 and 200 % on both sizes and checked as a player
-// would use it. A control (button, dropdown, slider) a click can reach must lie wholly on screen,
-// inside the window it belongs to, and clear of every other such control; the controls a screen
-// is for must be reachable at all; every text shown must be at least a readable size (11 pixels
-// of a 720-pixel-high screen, in proportion on a taller one); the groups that keep to their own
-// part of a screen (the HUD's corners, the menu's column and rows) stay apart. A control that a
-// panel in front covers (the menu under the daily calendar) is not one the player can use and
-// is left out.
+// would use it. Every text shown lies on screen and is at least a readable size (11 pixels of a
+// 720-pixel-high screen, in proportion on a taller one); a control (button, dropdown, slider) a
+// click can reach lies wholly on screen, inside the window it belongs to, and clear of every
+// other such control; the controls a screen is for can be reached at all; the groups that keep to
+// their own part of a screen (the HUD's corners, the menu's column and rows) stay apart. A
+// control that a panel in front covers (the menu under the daily calendar) is not one the player
+// can use and is left out.
 #include "core/SavedProgress.hpp"
 #include "gameplay/LevelManager.hpp"
 #include "menus/LevelsUiManager.hpp"
@@ -115,6 +115,8 @@ std::vector<std::string> Faults(World& world, const std::vector<std::string>& ne
     if (text->ShownText().empty()) continue;
     UiFrame f;
     if (!UiRect::FrameOf(text->Owner(), f) || f.CanvasRect().IsEmpty()) continue;
+    if (const Rect r = UiRect::ScreenRectOf(text->Owner()); !Contains(screen, r))
+      faults.push_back(text->Owner().Path() + " \"" + text->ShownText() + "\" runs off screen at " + r.ToText());
     const float px = float(text->fontSize) * f.scale.y * canvas->ScaleFactor();
     if (px < readable - 0.01f)
       faults.push_back(text->Owner().Path() + " \"" + text->ShownText() + "\" is " + std::to_string(px) + " px high");
@@ -244,6 +246,13 @@ TEST(UiScaleLayoutTest, EveryScreenOfALevelIsUsableAtEveryScale) {
     s.show(t);
     ExpectUsable(t, s.name, s.needed);
   }
+}
+
+TEST(UiScaleLayoutTest, TheSplashFitsAtEveryScale) {
+  TestWorld t;
+  ASSERT_TRUE(t.world().Scenes().LoadNow("start"));
+  t.Advance(0.5);
+  ExpectUsable(t, "splash", {});
 }
 
 TEST(UiScaleLayoutTest, FreeRoamIsUsableAtEveryScale) {
