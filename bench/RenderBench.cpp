@@ -3,22 +3,28 @@
 //   BareLoop     clears the window and swaps, nothing else: what the GL and the swap cost alone;
 //   RenderScene  draws the scene (shadow map, meshes, sky, particles) and the UI of a level
 //                frozen after it has run 3 s, and swaps;
-//   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render;
+//   FullFrame    a whole engine frame of 20 ms: the game's update, physics and the render (with
+//                --autopilot the truck drives the course, so the view and the shadows move);
 //   Lookups      what finding the main camera and the sky costs on the level (the renderer
 //                and the sound ask for them several times a frame), without the GL.
+// RenderScene and FullFrame also count the shadow maps drawn per frame (maps_drawn: a map whose
+// square and casters did not move is kept from the frame before).
 // After the runs it prints the frame rates and the ratio RenderScene / BareLoop, and the CPU time
 // per frame of all the process's threads (llvmpipe draws on several): on a shared, busy machine
 // that one shows the work a frame needs, where the frame rate shows the share of the CPU it got.
 //   bench_render [--scene NAME] [--level N] [--quality 0|1|2] [--size WxH] [--set-pref KEY=KIND:VALUE]
-//                [--click PATH] [benchmark flags]
+//                [--click PATH] [--autopilot] [benchmark flags]
 // By default the level is stunt level 1 in the game scene (as `rigrun --scene game --level 1
 // --set-pref modeSelected=string:stunts`), started from its objectives panel, whose button is
-// clicked after 1 s (--click names another button; a path that is not there clicks nothing).
+// clicked after 1 s (--click names another button; a path that is not there clicks nothing);
+// --autopilot instead lets the autopilot start the level and drive it (the runs begin 3 s after
+// it sets off).
 // --quality picks the render quality (0 low, 1 medium, 2 high, the default), as the settings do;
 // --size another window size than 1280x720.
 // SDL_VIDEODRIVER is set to offscreen unless given.
 #include "app/App.hpp"
 #include "core/SavedProgress.hpp"
+#include "gameplay/Autopilot.hpp"
 #include "menus/LevelsUiManager.hpp"
 #include "platform/engine/core/Log.hpp"
 #include "platform/engine/core/World.hpp"
@@ -94,10 +100,13 @@ void Lookups(benchmark::State& state) {
 void RenderScene(benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
   const double cpu0 = ProcessCpuSeconds();
+  double maps = 0;
   for (auto _ : state) {
     frontEnd->RenderFrame();
     Finish();
+    maps += frontEnd->Scene().Stats().shadowMapsDrawn;
   }
+  state.counters["maps_drawn"] = maps / double(std::max<int64_t>(state.iterations(), 1));
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   sceneFps = double(state.iterations()) / s;
   CpuPerFrame(state, cpu0, sceneCpu);
@@ -109,10 +118,13 @@ void RenderScene(benchmark::State& state) {
 void FullFrame(benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
   const double cpu0 = ProcessCpuSeconds();
+  double maps = 0;
   for (auto _ : state) {
     world->Frame();
     Finish();
+    maps += frontEnd->Scene().Stats().shadowMapsDrawn;
   }
+  state.counters["maps_drawn"] = maps / double(std::max<int64_t>(state.iterations(), 1));
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   fullFps = double(state.iterations()) / s;
   CpuPerFrame(state, cpu0, fullCpu);
@@ -126,7 +138,7 @@ int main(int argc, char** argv) {
   std::string scene = "game", click = "Canvas/ObjectivesPanel/Window/StartButton";
   int level = 1, quality = 2, width = 1280, height = 720;
   std::vector<std::string> prefs = {"modeSelected=string:stunts"};
-  bool ownPrefs = false;
+  bool ownPrefs = false, autopilot = false;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -138,6 +150,7 @@ int main(int argc, char** argv) {
       if (!ownPrefs) prefs.clear(), ownPrefs = true;
       prefs.push_back(argv[++i]);
     } else if (a == "--click" && i + 1 < argc) click = argv[++i];
+    else if (a == "--autopilot") autopilot = true;
     else rest.push_back(argv[i]);
   }
   int n = int(rest.size());
@@ -175,18 +188,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_render: cannot load the scene %s\n", scene.c_str());
     return 1;
   }
-  // The level opens with its flyover: wait (up to 20 s) for the objectives' button to show.
-  world->Advance(1.0);
-  for (int i = 0; i < 1000; ++i) {
-    rr::SceneObject* button = world->Find(click, true);
-    if (!button || button->ActiveInHierarchy()) break;
-    world->Step(1);
-  }
   bool clicked = false;
-  if (rr::SceneObject* button = world->Find(click)) clicked = rr::UiEventSystem::Of(*world).ClickObject(*button, why);
+  if (autopilot) {
+    // The autopilot skips the flyover and starts the level itself: wait (up to 60 s) until it drives.
+    rr::SceneObject* pilotObject = world->CreateObject("Autopilot");
+    pilotObject->KeepAcrossScenes();
+    Autopilot* pilot = pilotObject->AddComponent<Autopilot>();
+    for (int i = 0; i < 3000 && pilot->CurrentPhase() != Autopilot::Phase::Driving; ++i) world->Step(1);
+  } else {
+    // The level opens with its flyover: wait (up to 20 s) for the objectives' button to show.
+    world->Advance(1.0);
+    for (int i = 0; i < 1000; ++i) {
+      rr::SceneObject* button = world->Find(click, true);
+      if (!button || button->ActiveInHierarchy()) break;
+      world->Step(1);
+    }
+    if (rr::SceneObject* button = world->Find(click)) clicked = rr::UiEventSystem::Of(*world).ClickObject(*button, why);
+  }
   world->Advance(3.0);
   std::printf("scene %s (level %d%s) at %dx%d, quality %d, on %s\n", scene.c_str(), level,
-              clicked ? (", clicked " + click).c_str() : "", width, height, quality, frontEnd->Window().RendererName().c_str());
+              autopilot ? ", on the autopilot" : clicked ? (", clicked " + click).c_str() : "", width, height,
+              quality, frontEnd->Window().RendererName().c_str());
 
   benchmark::RegisterBenchmark("BareLoop", BareLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RenderScene", RenderScene)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -258,3 +258,52 @@ TEST_F(FrontEndTest, QualityLowDrawsNoShadowsAndHighAndMediumDo) {
 
 }  // namespace
 }  // namespace rr::test
+
+namespace rr::test {
+namespace {
+
+// Shadow maps are drawn only when something in them moved: a still view keeps them (the same
+// picture), a moved caster has them drawn again, and once it is back (the far map a frame later)
+// the picture is the first one again.
+TEST_F(FrontEndTest, AStillViewKeepsItsShadowMapsAndAMovedCasterRedrawsThem) {
+  SceneObject* eye = t.Create("Eye");
+  eye->AddComponent<Camera>();
+  eye->transform.SetPosition({0, 6, -12});
+  eye->transform.SetEuler({20, 0, 0});
+  SceneObject* ground = t.Create("Ground");
+  ground->AddComponent<MeshRenderer>()->shape = MeshShape::Plane;
+  ground->transform.SetLocalScale({30, 1, 30});
+  SceneObject* box = t.Create("Box");
+  box->AddComponent<MeshRenderer>();
+  box->transform.SetPosition({0, 1.5f, 0});
+  box->transform.SetLocalScale({2, 3, 2});
+  t.Step();
+  fe->Scene().SetQualityLevel(2);
+  auto picture = [&] {
+    Image8 img;
+    std::string why;
+    EXPECT_TRUE(fe->Capture(img, why)) << why;
+    return img.rgba;
+  };
+  const auto first = picture();
+  EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 2);
+  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 0);
+  EXPECT_EQ(fe->Scene().Stats().shadowCascades, 2);
+
+  box->transform.SetPosition({1.5f, 1.5f, 0});
+  EXPECT_NE(picture(), first);
+  EXPECT_GE(fe->Scene().Stats().shadowMapsDrawn, 1);
+  box->transform.SetPosition({0, 1.5f, 0});
+  picture();
+  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 0);
+  // Drawn afresh (a quality change forgets the maps), the picture is the same.
+  fe->Scene().SetQualityLevel(2);
+  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 2);
+}
+
+}  // namespace
+}  // namespace rr::test

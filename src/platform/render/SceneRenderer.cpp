@@ -384,6 +384,9 @@ void SceneRenderer::SetQualityLevel(int level) {
     AllocateShadowMap(shadowTex_, w, h);
     shadowTexW_ = w, shadowTexH_ = h;
   }
+  // The maps' places in the texture and their sizes follow the level: draw them afresh.
+  drawn_[0].valid = drawn_[1].valid = false;
+  held_.valid = false;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -606,7 +609,8 @@ void SceneRenderer::AddInstanceSets(Vec3 eye, bool shadowsOn) {
     const float reach = set->drawDistance > 0 ? set->drawDistance * quality_.drawDistanceScale : 0;
     // Which placements show and which cast, decided once for all the parts.
     shown_.clear();
-    casting_.clear();
+    casting_[0].clear();
+    casting_[1].clear();
     for (size_t i = 0; i < poses.size(); ++i) {
       const MeshInstances::WorldPose& w = poses[i];
       if (reach > 0 && Distance(w.centre, eye) - w.radius > reach) {
@@ -615,7 +619,9 @@ void SceneRenderer::AddInstanceSets(Vec3 eye, bool shadowsOn) {
       }
       if (frustum_.Sees(w.centre, w.radius)) shown_.push_back(i);
       else ++stats_.culled;
-      if (shadowsOn && set->castShadows && fit_.Holds(w.centre, w.radius)) casting_.push_back(i);
+      if (shadowsOn && set->castShadows)
+        for (int c = 0; c < fit_.cascades; ++c)
+          if (fit_.Holds(c, w.centre, w.radius)) casting_[c].push_back(i);
     }
     ForEachPart(*set, [&](MeshShape shape, const Mesh* mesh, const std::shared_ptr<const Model>& model,
                           const Material* m, const Mat4& part) {
@@ -633,10 +639,11 @@ void SceneRenderer::AddInstanceSets(Vec3 eye, bool shadowsOn) {
         for (size_t i : shown_) place(instances_, i);
         opaque.push_back(b);
       }
-      if (t.castShadows && !casting_.empty()) {
-        Batch b{{shape, Look::Lit, 0, true, mesh}, shadowInstances_.size(), casting_.size(), model};
-        for (size_t i : casting_) place(shadowInstances_, i);
-        shadowBatches_.push_back(b);
+      for (int c = 0; c < 2 && t.castShadows; ++c) {
+        if (casting_[c].empty()) continue;
+        Batch b{{shape, Look::Lit, 0, true, mesh}, shadowInstances_.size(), casting_[c].size(), model};
+        for (size_t i : casting_[c]) place(shadowInstances_, i);
+        shadowBatches_[c].push_back(b);
       }
     });
   }
@@ -656,7 +663,8 @@ void SceneRenderer::BuildBatches(bool shadowsOn) {
   instances_.clear();
   batches_.clear();
   shadowInstances_.clear();
-  shadowBatches_.clear();
+  shadowBatches_[0].clear();
+  shadowBatches_[1].clear();
   firstTransparent_ = 0;
   bool seenTransparent = false;
   const Item* last = nullptr;
@@ -678,23 +686,26 @@ void SceneRenderer::BuildBatches(bool shadowsOn) {
   }
   if (!seenTransparent) firstTransparent_ = batches_.size();
   if (!shadowsOn) return;
-  // Shadow casters within the maps, by shape only, then by model mesh.
-  for (int s = 1; s < 6; ++s) {
-    size_t first = shadowInstances_.size();
+  // Each map's casters (only those over its square), by shape only, then by model mesh.
+  for (int c = 0; c < fit_.cascades; ++c) {
+    std::vector<Batch>& out = shadowBatches_[c];
+    for (int s = 1; s < 6; ++s) {
+      size_t first = shadowInstances_.size();
+      for (const Item& it : items_)
+        if (it.castShadows && !it.key.mesh && int(it.key.shape) == s && fit_.Holds(c, it.centre, it.radius))
+          shadowInstances_.push_back(it.instance);
+      if (shadowInstances_.size() > first)
+        out.push_back({{MeshShape(s), Look::Lit, 0, true}, first, shadowInstances_.size() - first});
+    }
+    std::map<const Mesh*, std::vector<const Item*>> byMesh;
     for (const Item& it : items_)
-      if (it.castShadows && !it.key.mesh && int(it.key.shape) == s && fit_.Holds(it.centre, it.radius))
-        shadowInstances_.push_back(it.instance);
-    if (shadowInstances_.size() > first)
-      shadowBatches_.push_back({{MeshShape(s), Look::Lit, 0, true}, first, shadowInstances_.size() - first});
-  }
-  std::map<const Mesh*, std::vector<const Item*>> byMesh;
-  for (const Item& it : items_)
-    if (it.castShadows && it.key.mesh && fit_.Holds(it.centre, it.radius)) byMesh[it.key.mesh].push_back(&it);
-  for (const auto& [mesh, list] : byMesh) {
-    size_t first = shadowInstances_.size();
-    for (const Item* it : list) shadowInstances_.push_back(it->instance);
-    shadowBatches_.push_back(
-        {{MeshShape::None, Look::Lit, 0, true, mesh}, first, shadowInstances_.size() - first, list.front()->model});
+      if (it.castShadows && it.key.mesh && fit_.Holds(c, it.centre, it.radius)) byMesh[it.key.mesh].push_back(&it);
+    for (const auto& [mesh, list] : byMesh) {
+      size_t first = shadowInstances_.size();
+      for (const Item* it : list) shadowInstances_.push_back(it->instance);
+      out.push_back(
+          {{MeshShape::None, Look::Lit, 0, true, mesh}, first, shadowInstances_.size() - first, list.front()->model});
+    }
   }
 }
 
@@ -719,10 +730,14 @@ bool SceneRenderer::Frustum::Sees(Vec3 c, float r) const {
 }
 
 bool SceneRenderer::ShadowFit::Holds(Vec3 c, float r) const {
-  const float x = Dot(c, right), y = Dot(c, up);
   for (int i = 0; i < cascades; ++i)
-    if (x + r >= x0[i] && x - r <= x0[i] + side[i] && y + r >= y0[i] && y - r <= y0[i] + side[i]) return true;
+    if (Holds(i, c, r)) return true;
   return false;
+}
+
+bool SceneRenderer::ShadowFit::Holds(int i, Vec3 c, float r) const {
+  const float x = Dot(c, right), y = Dot(c, up);
+  return x + r >= x0[i] && x - r <= x0[i] + side[i] && y + r >= y0[i] && y - r <= y0[i] + side[i];
 }
 
 bool SceneRenderer::FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float fovY, float aspect, float nearZ,
@@ -767,18 +782,35 @@ bool SceneRenderer::FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float 
     float side = std::ceil(std::max(x1 - x0, y1 - y0) / 4.0f) * 4.0f;
     const float pixel = 2 * d1 * tanV / float(std::max(height, 1)) * (c == 0 ? 0.5f : 1.0f);
     const float texel = std::max(quality_.shadowTexel * (c == 0 ? 1.0f : 3.0f), pixel);
+    const float zNear = z0 - 1, zFar = std::max(cz1, z0) + 1;
+    // The far map: a margin all round, so the same square serves while the view moves a few
+    // metres or turns a little, and the map need not be drawn again for it.
+    const bool far = c > 0;
+    const float margin = 4;
+    if (far) side = std::ceil((side + 2 * margin) / 4.0f) * 4.0f;
     int want = 256;
     while (want < quality_.shadowMapMax && float(want) * texel < side) want *= 2;
+    const HeldSquare& h = held_;
+    const bool keep = far && h.valid && h.size == want && h.dir.x == sunDir.x && h.dir.y == sunDir.y &&
+                      h.dir.z == sunDir.z && x0 >= h.x0 && y0 >= h.y0 && x1 <= h.x0 + h.side && y1 <= h.y0 + h.side &&
+                      h.side <= side + 2 * margin && zNear >= h.zNear && zNear <= h.zNear + 4 * margin &&
+                      zFar <= h.zFar && zFar >= h.zFar - 4 * margin;
     f.sizes[c] = want;
     size = std::max(size, want);
-    f.side[c] = side, f.x0[c] = x0, f.y0[c] = y0;
-    f.zNear[c] = z0 - 1, f.zFar[c] = std::max(cz1, z0) + 1;
+    if (keep) {
+      f.side[c] = h.side, f.x0[c] = h.x0, f.y0[c] = h.y0, f.zNear[c] = h.zNear, f.zFar[c] = h.zFar;
+      continue;
+    }
+    // Snapped to whole texels across the light, so the shadows do not crawl as the camera moves.
+    const float snap = side / float(want);
+    if (far) x0 -= margin, y0 -= margin;
+    f.side[c] = side, f.x0[c] = std::floor(x0 / snap) * snap, f.y0[c] = std::floor(y0 / snap) * snap;
+    f.zNear[c] = far ? zNear - margin : zNear, f.zFar[c] = far ? zFar + margin : zFar;
+    if (far) held_ = {true, sunDir, want, f.x0[c], f.y0[c], f.side[c], f.zNear[c], f.zFar[c]};
   }
   f.size = size;
+  if (f.cascades < 2) held_.valid = false;
   for (int c = 0; c < f.cascades; ++c) {
-    // Snapped to whole texels across the light, so the shadows do not crawl as the camera moves.
-    const float texel = f.side[c] / float(f.sizes[c]);
-    f.x0[c] = std::floor(f.x0[c] / texel) * texel, f.y0[c] = std::floor(f.y0[c] / texel) * texel;
     const Vec3 centre = f.right * (f.x0[c] + f.side[c] * 0.5f) + f.up * (f.y0[c] + f.side[c] * 0.5f);
     // The light's eye sits beyond the highest caster, looking down the light.
     const Vec3 from = centre + sunDir * f.zFar[c];
@@ -788,7 +820,46 @@ bool SceneRenderer::FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float 
   return true;
 }
 
+void SceneRenderer::Fingerprint(int c, std::vector<uint32_t>& out) const {
+  out.clear();
+  // First the square (kSquareWords words), then the casters.
+  auto bits = [&](const void* p, size_t bytes) {
+    const size_t at = out.size();
+    out.resize(at + (bytes + 3) / 4);
+    std::memcpy(out.data() + at, p, bytes);
+  };
+  bits(fit_.viewProj[c].m, sizeof fit_.viewProj[c].m);
+  bits(&fit_.sizes[c], sizeof fit_.sizes[c]);
+  static_assert(kSquareWords == (sizeof(Mat4::m) + sizeof(int)) / 4);
+  for (const Batch& b : shadowBatches_[c]) {
+    const void* mesh = b.key.mesh;
+    const void* owner = b.model.get();
+    const uint32_t head[2] = {uint32_t(b.key.shape), uint32_t(b.count)};
+    bits(head, sizeof head);
+    bits(&mesh, sizeof mesh);
+    bits(&owner, sizeof owner);
+    for (size_t i = b.first; i < b.first + b.count; ++i) bits(shadowInstances_[i].model, sizeof shadowInstances_[i].model);
+  }
+}
+
 void SceneRenderer::ShadowPass() {
+  // A map whose square and casters are as when it was drawn is still in the texture. The far
+  // map's casters lie 28 m and more ahead, where a frame's lag of a moving one's shadow does not
+  // show: while its square holds, it follows them every other frame (the spinning coins and the
+  // sign that turns to the camera would have it drawn every frame).
+  ++shadowFrame_;
+  bool redraw[2] = {false, false};
+  for (int c = 0; c < fit_.cascades; ++c) {
+    DrawnMap& d = drawn_[c];
+    Fingerprint(c, fingerprint_);
+    redraw[c] = !d.valid || fingerprint_ != d.from;
+    if (redraw[c] && c > 0 && d.valid && d.frame + 1 == shadowFrame_ && fingerprint_.size() >= kSquareWords &&
+        d.from.size() >= kSquareWords && std::equal(d.from.begin(), d.from.begin() + kSquareWords, fingerprint_.begin()))
+      redraw[c] = false;
+    if (redraw[c]) d.from.swap(fingerprint_), d.valid = true, d.frame = shadowFrame_;
+  }
+  stats_.shadowMapsDrawn = int(redraw[0]) + int(redraw[1]);
+  if (!stats_.shadowMapsDrawn) return;
   meshes_.UploadInstances(shadowInstances_.data(), shadowInstances_.size());
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glEnable(GL_DEPTH_TEST);
@@ -799,12 +870,13 @@ void SceneRenderer::ShadowPass() {
   glEnable(GL_SCISSOR_TEST);
   depth_.Use();
   for (int c = 0; c < fit_.cascades; ++c) {
+    if (!redraw[c]) continue;
     // Only the part of the texture this frame's map uses is cleared and drawn.
     glViewport(c * quality_.shadowMapMax, 0, fit_.sizes[c], fit_.sizes[c]);
     glScissor(c * quality_.shadowMapMax, 0, fit_.sizes[c], fit_.sizes[c]);
     glClear(GL_DEPTH_BUFFER_BIT);
     depth_.SetMatrix("uViewProj", fit_.viewProj[c].m);
-    for (const Batch& b : shadowBatches_) DrawBatch(b);
+    for (const Batch& b : shadowBatches_[c]) DrawBatch(b);
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1116,12 +1188,14 @@ void SceneRenderer::Draw(World& world, int width, int height, const std::functio
   const bool shadowOn = wantShadows && FitShadows(sunDir, eye, rot, fov, aspect, nearZ, height);
   BuildBatches(shadowOn);
   AddInstanceSets(eye, shadowOn);
-  if (shadowOn && !shadowBatches_.empty()) {
+  if (shadowOn && AnyShadowCasters()) {
     ShadowPass();
     stats_.shadowMapSize = fit_.size;
     stats_.shadowCascades = fit_.cascades;
   }
-  const bool shadowsDrawn = shadowOn && !shadowBatches_.empty();
+  const bool shadowsDrawn = shadowOn && AnyShadowCasters();
+  // A frame without shadows may leave them off for good (or draw something else there later).
+  if (!shadowsDrawn) drawn_[0].valid = drawn_[1].valid = false;
   const bool smooth = quality_.antiAlias && EnsureSceneTarget(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, smooth ? sceneFbo_ : GLuint(target));
   glViewport(0, 0, width, height);

@@ -17,7 +17,9 @@
 // replaces the sun, the sky, the ambient light and the fog. The sun casts shadows when its
 // `shadows` is on, onto surfaces that receive them: a depth map fitted to the part of the view
 // within the shadow distance where shadow casters are (two maps at high quality, a near and a
-// far one), filtered over several texels. Ambient light is a hemisphere from the ground's
+// far one), filtered over several texels. A map is drawn again only when its square or its
+// casters moved: the far map's square is a little larger than the view needs and stays put
+// while the view moves within it. Ambient light is a hemisphere from the ground's
 // colour below to the sky's above.
 //
 // Image: light is added up in linear terms; a tone curve (straight up to bright values, then a
@@ -68,6 +70,7 @@ struct SceneStats {
   int shadowCasters = 0;  // instances drawn into the shadow maps
   int shadowMapSize = 0;  // texels across the larger shadow map this frame (0: no shadows)
   int shadowCascades = 0;
+  int shadowMapsDrawn = 0;  // maps redrawn this frame: one that would come out the same is kept
 };
 
 // What each quality level draws.
@@ -143,7 +146,16 @@ class SceneRenderer {
     float x0[2]{}, y0[2]{}, side[2]{}, zNear[2]{}, zFar[2]{};
     Mat4 viewProj[2];
     bool Holds(Vec3 c, float r) const;
+    bool Holds(int cascade, Vec3 c, float r) const;
   };
+  // What a shadow map was last drawn from: its matrix and size, and each caster's mesh and
+  // pose. The same again means the map in the texture is still right.
+  struct DrawnMap {
+    bool valid = false;
+    uint64_t frame = 0;  // the shadow frame it was drawn in
+    std::vector<uint32_t> from;
+  };
+  static constexpr size_t kSquareWords = 17;  // the matrix and the size lead the fingerprint
   // Frustum planes (a, b, c, d: inside where a x + b y + c z + d >= 0).
   struct Frustum {
     float p[6][4];
@@ -170,6 +182,7 @@ class SceneRenderer {
   void BuildBatches(bool shadowsOn);
   bool FitShadows(Vec3 sunDir, Vec3 eye, const Quat& camRot, float fovY, float aspect, float nearZ, int height);
   void ShadowPass();
+  void Fingerprint(int cascade, std::vector<uint32_t>& out) const;
   bool EnsureSceneTarget(int width, int height);
   void AntiAlias(unsigned target, int width, int height);
   void DrawBatches(bool transparent);
@@ -190,14 +203,26 @@ class SceneRenderer {
   int qualityLevel_ = 2;
   RenderQuality quality_ = RenderQuality::ForLevel(2);
   ShadowFit fit_;
+  // The far map's square as last fitted (kept while the view stays inside it).
+  struct HeldSquare {
+    bool valid = false;
+    Vec3 dir;
+    int size = 0;
+    float x0 = 0, y0 = 0, side = 0, zNear = 0, zFar = 0;
+  } held_;
+  DrawnMap drawn_[2];
+  uint64_t shadowFrame_ = 0;  // frames with shadows drawn
+  std::vector<uint32_t> fingerprint_;
   Frustum frustum_;
   std::vector<Item> items_;
   std::vector<MeshInstance> instances_;
   std::vector<Batch> batches_;  // opaque ones first, then the transparent ones
   size_t firstTransparent_ = 0;
   std::vector<MeshInstance> shadowInstances_;
-  std::vector<size_t> shown_, casting_;  // one set's placements in view and casting shadows
-  std::vector<Batch> shadowBatches_;
+  // One set's placements in view, and those casting shadows into each map.
+  std::vector<size_t> shown_, casting_[2];
+  std::vector<Batch> shadowBatches_[2];  // each map's casters
+  bool AnyShadowCasters() const { return !shadowBatches_[0].empty() || !shadowBatches_[1].empty(); }
   std::vector<MeshInstance> particleInstances_;
   struct ParticleClock {
     int64_t newestBorn = -1;
