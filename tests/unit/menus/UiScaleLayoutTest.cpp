@@ -58,6 +58,17 @@ bool Reachable(const Selectable& c, const Rect& r) {
   return hit && IsWithin(hit, &c.Owner());
 }
 
+// Grows the box round what an object and its active children with rectangles take on screen.
+void Drawn(const SceneObject& o, Rect& box) {
+  if (!o.ActiveInHierarchy()) return;
+  if (o.GetComponent<UiRect>())
+    if (const Rect r = UiRect::ScreenRectOf(o); r.width > 0 && r.height > 0)
+      box = box.width > 0 ? Rect::FromCorners({std::min(box.x, r.x), std::min(box.y, r.y)},
+                                              {std::max(box.xMax(), r.xMax()), std::max(box.yMax(), r.yMax())})
+                          : r;
+  for (const SceneObject* child : o.transform.Children()) Drawn(*child, box);
+}
+
 // What is wrong with the screen as laid out now, one line per fault.
 std::vector<std::string> Faults(World& world, const std::vector<std::string>& needed) {
   std::vector<std::string> faults;
@@ -92,14 +103,12 @@ std::vector<std::string> Faults(World& world, const std::vector<std::string>& ne
   }
   // The groups that keep to their own part of a screen (a column, a corner, a top bar) never
   // grow into one another.
+  // (A member's box is all it draws: a task list's rows hang below its header.)
   std::map<const SceneObject*, std::map<std::string, Rect>> groups;
   for (const FitToArea* fit : world.FindObjectsOfType<FitToArea>()) {
-    const Rect r = UiRect::ScreenRectOf(fit->Owner());
-    if (!fit->IsActiveAndEnabled() || r.width <= 0 || r.height <= 0) continue;
+    if (!fit->IsActiveAndEnabled()) continue;
     Rect& box = groups[fit->Owner().Parent()][fit->group.empty() ? fit->Owner().Name() : fit->group];
-    box = box.width > 0 ? Rect::FromCorners({std::min(box.x, r.x), std::min(box.y, r.y)},
-                                            {std::max(box.xMax(), r.xMax()), std::max(box.yMax(), r.yMax())})
-                        : r;
+    Drawn(fit->Owner(), box);
   }
   for (const auto& [parent, boxes] : groups)
     for (auto a = boxes.begin(); a != boxes.end(); ++a)
