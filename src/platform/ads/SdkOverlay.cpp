@@ -81,6 +81,7 @@ SceneObject* SdkOverlay::Root() {
   r->KeepAcrossScenes();
   Canvas* c = r->AddComponent<Canvas>();
   c->order = kTopmost;
+  c->followsUiScale = false;  // an ad is its network's size, not the game's UI
   root_ = r;
   return r;
 }

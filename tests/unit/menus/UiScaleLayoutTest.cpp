@@ -160,7 +160,7 @@ void Click(TestWorld& t, const char* path) {
 
 struct MenuScreen {
   const char* name;
-  std::vector<const char*> clicks;   // from the menu as a fresh folder opens it
+  std::vector<const char*> clicks;  // from the menu as a fresh folder opens it
   std::vector<std::string> needed;  // the controls the screen is for
 };
 

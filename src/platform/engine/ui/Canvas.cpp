@@ -22,8 +22,9 @@ void Canvas::SetUiScale(float scale) {
 
 float Canvas::ScaleFactor() const {
   if (!IsScreenSpace()) return 1;
-  if (!scaleWithHeight || referenceSize.y <= 0) return UiScale();
-  return float(Screen::Height()) / referenceSize.y * UiScale();
+  const float player = followsUiScale ? UiScale() : 1.0f;
+  if (!scaleWithHeight || referenceSize.y <= 0) return player;
+  return float(Screen::Height()) / referenceSize.y * player;
 }
 
 Rect Canvas::RootRect() const {
@@ -46,7 +47,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("space", &Canvas::space)
       .Field("referenceSize", &Canvas::referenceSize)
       .Field("scaleWithHeight", &Canvas::scaleWithHeight)
-      .Field("order", &Canvas::order);
+      .Field("order", &Canvas::order)
+      .Field("followsUiScale", &Canvas::followsUiScale);
 }
 
 }  // namespace rr

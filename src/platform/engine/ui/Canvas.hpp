@@ -8,7 +8,8 @@
 // The player's UI scale (`uiScale`, 0.75 to 2) multiplies every screen-space canvas's pixels per
 // unit, so everything on it grows or shrinks together and a canvas at 2 is half as many units
 // across; each panel keeps its own anchors and moves within the canvas as before. What would
-// not fit the smaller canvas shrinks back into its own part of it (FitToArea).
+// not fit the smaller canvas shrinks back into its own part of it (FitToArea). A canvas that is
+// not the game's own UI (the ad stand-ins' banners and forms, sized in dp) does not follow it.
 //
 // Draw order: canvases by `order`, then in scene order; inside a canvas, hierarchy order (a
 // parent before its children, later siblings on top). A canvas inside another canvas is laid
@@ -32,6 +33,7 @@ class Canvas : public Component {
   Vec2 referenceSize{1920, 1080};
   bool scaleWithHeight = true;  // false: one canvas unit is one pixel
   int order = 0;                // higher orders draw on top and are hit first
+  bool followsUiScale = true;   // false: drawn at its own size whatever the player's UI scale
 
   static constexpr float kMinUiScale = 0.75f, kMaxUiScale = 2.0f;
   static inline Resettable<float> uiScale{1.0f};

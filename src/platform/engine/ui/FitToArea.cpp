@@ -26,7 +26,8 @@ bool PlacedBox(const SceneObject& o, const FitToArea& fit, const Rect& parent, R
 }
 
 Rect Union(const Rect& a, const Rect& b) {
-  return Rect::FromCorners({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax())});
+  return Rect::FromCorners({std::min(a.x, b.x), std::min(a.y, b.y)},
+                           {std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax())});
 }
 
 // Moves an extent [lo, hi] into [areaLo, areaHi] when it sticks out (centred when it is wider).

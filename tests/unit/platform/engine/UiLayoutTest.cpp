@@ -96,7 +96,11 @@ TEST_F(UiLayoutTest, TheUiScaleGrowsTheWholeCanvasAndEachElementKeepsItsAnchor) 
   EXPECT_NEAR(canvas->RootRect().width, 960, 1e-3);
   ExpectRect(full->ScreenRect(), {0, 0, 1920, 1080});
   ExpectRect(corner->ScreenRect(), {1480, 840, 400, 200});  // still 20 units off the corner
-  ExpectRect(panel->ScreenRect(), {560, 240, 800, 600});     // still about the centre
+  ExpectRect(panel->ScreenRect(), {560, 240, 800, 600});    // still about the centre
+  // A canvas that is not the game's UI (an ad's) keeps its own size.
+  canvas->followsUiScale = false;
+  EXPECT_NEAR(canvas->ScaleFactor(), 1, 1e-6);
+  canvas->followsUiScale = true;
   Canvas::SetUiScale(0.75f);
   EXPECT_NEAR(canvas->ScaleFactor(), 0.75f, 1e-6);
   // Out of range, or not a number: clamped, or the game's own size.
