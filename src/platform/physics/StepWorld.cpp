@@ -24,6 +24,36 @@ void StepWorld::FixedStep(btScalar dt, int substeps, Hooks* hooks) {
   clearForces();
 }
 
+void StepWorld::createPredictiveContacts(btScalar timeStep) {
+  btOverlappingPairCache* pairs = getBroadphase()->getOverlappingPairCache();
+  sweepStep_ = timeStep;
+  sweepFilter_.world = this;
+  sweepFilter_.inner = pairs->getOverlapFilterCallback();
+  // The library's sweeps ask the pair cache which objects a fast body may meet.
+  pairs->setOverlapFilterCallback(&sweepFilter_);
+  btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+  pairs->setOverlapFilterCallback(sweepFilter_.inner);
+}
+
+bool StepWorld::KeepsPace(const btCollisionObject& fast, const btCollisionObject& other) const {
+  const btRigidBody* mover = btRigidBody::upcast(&fast);
+  const btRigidBody* carrier = btRigidBody::upcast(&other);
+  if (!mover || !carrier || carrier->isStaticObject()) return false;
+  const btVector3& at = mover->getCenterOfMassPosition();
+  const btVector3 apart = mover->getLinearVelocity() - carrier->getVelocityInLocalPoint(at - carrier->getCenterOfMassPosition());
+  return apart.length2() * sweepStep_ * sweepStep_ <= mover->getCcdSquareMotionThreshold();
+}
+
+bool StepWorld::SweepFilter::needBroadphaseCollision(btBroadphaseProxy* other, btBroadphaseProxy* fast) const {
+  if (world->KeepsPace(*static_cast<const btCollisionObject*>(fast->m_clientObject),
+                       *static_cast<const btCollisionObject*>(other->m_clientObject)))
+    return false;
+  if (inner) return inner->needBroadphaseCollision(other, fast);
+  // The library's own rule when no filter is set.
+  return (other->m_collisionFilterGroup & fast->m_collisionFilterMask) != 0 &&
+         (fast->m_collisionFilterGroup & other->m_collisionFilterMask) != 0;
+}
+
 void StepWorld::integrateTransforms(btScalar timeStep) {
   if (!getDispatchInfo().m_useContinuous) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
@@ -45,6 +75,7 @@ void StepWorld::integrateTransforms(btScalar timeStep) {
 
 void StepWorld::ClampFastMotions(btScalar timeStep) {
   clamped_.clear();
+  sweepStep_ = timeStep;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
@@ -72,6 +103,7 @@ btScalar StepWorld::FreeFraction(const btRigidBody& body, const btVector3& from,
   // What the path meets, with the filters the library's sweep applied: not itself, only what
   // the body would collide with and push against.
   struct Collect : btBroadphaseAabbCallback {
+    const StepWorld* world = nullptr;
     const btCollisionObject* me = nullptr;
     btBroadphaseProxy* self = nullptr;
     btOverlappingPairCache* pairs = nullptr;
@@ -81,12 +113,13 @@ btScalar StepWorld::FreeFraction(const btRigidBody& body, const btVector3& from,
       auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (other == me) return true;
       auto* p = const_cast<btBroadphaseProxy*>(proxy);
-      if (!pairs->needsBroadphaseCollision(p, self)) return true;
+      if (!pairs->needsBroadphaseCollision(p, self) || world->KeepsPace(*me, *other)) return true;
       if (!dispatcher->needsCollision(me, other) || !dispatcher->needsResponse(me, other)) return true;
       out->push_back(other);
       return true;
     }
   } collect;
+  collect.world = this;
   collect.me = &body;
   collect.self = self;
   collect.pairs = pairs;

@@ -4,6 +4,9 @@
 // only. Kinematic bodies get their velocity from how far the game moved them since the last step.
 // Fast bodies (those given a motion threshold) stop short of what their centre's path meets in a
 // substep instead of jumping through it (the library's predictive contacts, then ClampFastMotions).
+// A moving body that keeps pace with a fast one (boards pushed along by a truck, and by each other)
+// is left out of its sweeps: relative to it the fast body moves too little to jump through it, and
+// the substep's ordinary contacts hold them apart.
 #pragma once
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -41,6 +44,7 @@ class StepWorld : public btDiscreteDynamicsWorld {
     btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
   }
   void integrateTransforms(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
 
  private:
   // The library's own continuous collision sweeps a sphere from each fast body twice a substep
@@ -52,6 +56,19 @@ class StepWorld : public btDiscreteDynamicsWorld {
   void ClampFastMotions(btScalar timeStep);
   // The fraction of the path `from` to `to` that `body` may travel, 1 when nothing is in the way.
   btScalar FreeFraction(const btRigidBody& body, const btVector3& from, const btVector3& to);
+
+  // Whether `fast`, swept over a substep of `sweepStep_`, passes `other` by too little to need
+  // testing against it: `other` moves, and slower than the sweep's threshold apart from `fast`.
+  bool KeepsPace(const btCollisionObject& fast, const btCollisionObject& other) const;
+  // The pair filter while the library's sweeps run: the pairs that keep pace are left out, the
+  // rest go to the filter the world was given.
+  struct SweepFilter : btOverlapFilterCallback {
+    const StepWorld* world = nullptr;
+    btOverlapFilterCallback* inner = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* other, btBroadphaseProxy* fast) const override;
+  };
+  SweepFilter sweepFilter_;
+  btScalar sweepStep_ = 0;
 
   struct Clamped {
     btRigidBody* body;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rr::test {
 namespace {
@@ -40,14 +41,18 @@ TEST(PhysicsStepTest, BoxDroppedFromTenMetresComesToRestOnTheGround) {
 
 TEST(PhysicsStepTest, AFastThinBoardStopsAtWhatItsPathMeets) {
   // 80 m/s is 0.8 m a substep, many times the board's 14 cm and the wall's 10 cm.
+  // A second board at its pace beside it is not swept against, and must not let it through.
   struct Case {
     const char* name;
     bool mesh;
     Vec3 start, velocity;
+    bool companion = false;
   };
   for (const Case& c : {Case{"onto a thin box", false, {0, 3, 0}, {0, -80, 0}},
                         Case{"onto a mesh", true, {0, 3, 0}, {0, -80, 0}},
-                        Case{"across into a thin wall", false, {-6, 1, 0}, {80, 0, 0}}}) {
+                        Case{"across into a thin wall", false, {-6, 1, 0}, {80, 0, 0}},
+                        Case{"beside another, onto a mesh", true, {0, 3, 0}, {0, -80, 0}, true},
+                        Case{"beside another, into a thin wall", false, {-6, 1, 0}, {80, 0, 0}, true}}) {
     SCOPED_TRACE(c.name);
     TestWorld t;
     if (c.mesh) {
@@ -61,13 +66,16 @@ TEST(PhysicsStepTest, AFastThinBoardStopsAtWhatItsPathMeets) {
       MakeGround(t);
       MakeStaticBox(t, "Wall", {0, 2, 0}, {0.1f, 4, 20});
     }
-    RigidBody* board = MakeBox(t, "Board", c.start, {1, 0.14f, 1}, 12);
+    std::vector<RigidBody*> boards{MakeBox(t, "Board", c.start, {1, 0.14f, 1}, 12)};
+    if (c.companion) boards.push_back(MakeBox(t, "Companion", c.start + Vec3{0, 0, 1.02f}, {1, 0.14f, 1}, 12));
     t.Step(1);
-    board->SetVelocity(c.velocity);
+    for (RigidBody* b : boards) b->SetVelocity(c.velocity);
     t.Advance(1);
-    const Vec3 p = board->GetTransform().Position();
-    if (c.velocity.y < 0) EXPECT_GT(p.y, 0) << "it went through the floor";
-    else EXPECT_LT(p.x, 0) << "it went through the wall";
+    for (RigidBody* b : boards) {
+      const Vec3 p = b->GetTransform().Position();
+      if (c.velocity.y < 0) EXPECT_GT(p.y, 0) << b->Owner().Name() << " went through the floor";
+      else EXPECT_LT(p.x, 0) << b->Owner().Name() << " went through the wall";
+    }
   }
 }
 
