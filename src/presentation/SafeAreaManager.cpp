@@ -7,7 +7,9 @@
 //   taller than the safe area would otherwise turn the root's rectangle upside down.
 // - The padding is in pixels of a full-HD or taller screen; a shorter one (a 1280x720 window)
 //   pads in proportion, as the banner it clears is drawn smaller there too. 150 pixels of a
-//   720-pixel window pushed the menu's column down onto its bottom row.
+//   720-pixel window pushed the menu's column down onto its bottom row. A taller landscape
+//   screen (a 4K desktop) draws the banner larger and pads in proportion too, or the menu's
+//   title sat under it; a portrait phone keeps the plain 150.
 // - With `isAdLoaded` the anchors are worked out every frame, as they must follow the safe area
 //   at once; they are written only when they differ, so an unchanged UI is not laid out again.
 
@@ -38,7 +40,8 @@ void SafeAreaManager::ApplySafeArea() {
     r->SetOffsets({0, 0}, {0, 0});
   }
   if (isAdLoaded && adPaddingTop > 0) {
-    const float padding = adPaddingTop * std::min(1.0f, h / kFullHeight);
+    const float k = h / kFullHeight;
+    const float padding = adPaddingTop * (w >= h ? k : std::min(1.0f, k));
     const float top = std::clamp(lastAnchorMax.y - padding / h, std::min(lastAnchorMin.y, 1.0f), 1.0f);
     if (r->anchorMax.x != lastAnchorMax.x || r->anchorMax.y != top) r->SetAnchors(r->anchorMin, {lastAnchorMax.x, top});
   }

@@ -117,6 +117,15 @@ std::vector<std::string> Faults(World& world, const std::vector<std::string>& ne
         if (both.width > 0.5f && both.height > 0.5f)
           faults.push_back(parent->Path() + ": " + a->first + " runs into " + b->first);
       }
+  // The top banner keeps its own size at every UI scale (640 x 100 units of a 1080-unit-high
+  // screen, top centre); what keeps to a part of the screen stays clear of it.
+  const float unit = float(Screen::Height()) / 1080;
+  const Rect banner{float(Screen::Width()) / 2 - 320 * unit, float(Screen::Height()) - 100 * unit, 640 * unit, 100 * unit};
+  for (const FitToArea* fit : world.FindObjectsOfType<FitToArea>()) {
+    if (!fit->IsActiveAndEnabled()) continue;
+    const Rect under = UiRect::ScreenRectOf(fit->Owner()).Intersect(banner);
+    if (under.width > 0.5f && under.height > 0.5f) faults.push_back(fit->Owner().Path() + " runs under the top banner");
+  }
   const float readable = kReadablePixelsAt720 * float(Screen::Height()) / 720;
   for (const Text* text : world.FindObjectsOfType<Text>()) {
     const Canvas* canvas = Canvas::RootOf(text->Owner());

@@ -70,6 +70,12 @@ TEST_F(SafeAreaTest, AnchorsFollowTheSafeAreaAndTheBanner) {
   Root(true);
   t.Step(1);
   EXPECT_NEAR(rect->anchorMax.y, 620 / 720.0f, 1e-5f);
+  // A 4K desktop screen draws the banner twice the size of full HD's, so it pads 300 pixels.
+  rr::Screen::SetSize(3840, 2160);
+  rr::Screen::SetSafeArea({0, 0, 3840, 2160});
+  Root(true);
+  t.Step(1);
+  EXPECT_NEAR(rect->anchorMax.y, 1860 / 2160.0f, 1e-5f);
 }
 
 TEST_F(SafeAreaTest, TheCanvasContentFillsTheSafeAreaAndFollowsAResize) {
