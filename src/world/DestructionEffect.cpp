@@ -64,6 +64,7 @@ void DestructionEffect::ThrowPieces() {
     rr::RigidBody* piece = ref.Get();
     if (!piece) continue;
     piece->kinematic = false;
+    piece->debris = true;
     piece->ApplyExplosion(destructionForce, centre, destructionRadius, kBlastLift, rr::ForceKind::Impulse);
     const float spin = destructionForce * kSpinShare;
     const float x = rr::Random::Range(-1.0f, 1.0f);

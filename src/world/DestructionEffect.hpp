@@ -11,8 +11,9 @@
 // The sequence is a task, not a routine: it goes on while the component is switched off and
 // ignores the time scale. It plays the destruction sounds, switches the object's own colliders
 // off, raises onDestructionStart, plays the destruction particles, throws the loose pieces of
-// affectedObjects away from the object's position + destructionOffset with a random spin,
-// then waits (real time) as long as the longest particle system's duration, then, when the
+// affectedObjects away from the object's position + destructionOffset with a random spin (as
+// debris, which meets everything but other debris), then waits (real time) as long as the
+// longest particle system's duration, then, when the
 // object is to be removed, destroyDelay more before it removes the object; onDestructionEnd
 // follows. An object that is gone when a wait ends stops its sequence quietly.
 //

@@ -127,6 +127,7 @@ struct PairFilter : btOverlapFilterCallback {
     if (a.body && a.body == b.body) return false;
     if (!a.body && !b.body) return false;
     if (a.zone || b.zone) return true;
+    if (a.body && b.body && a.body->applied_.debris && b.body->applied_.debris) return false;
     return a.dynamic || b.dynamic;
   }
 };

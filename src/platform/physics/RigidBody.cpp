@@ -37,6 +37,7 @@ RigidBody::Settings RigidBody::CurrentSettings() const {
   s.kinematic = kinematic;
   s.gravity = affectedByGravity;
   s.canSleep = canSleep && !neverSleep_;
+  s.debris = debris;
   s.locks[0] = lockMoveX, s.locks[1] = lockMoveY, s.locks[2] = lockMoveZ;
   s.locks[3] = lockTurnX, s.locks[4] = lockTurnY, s.locks[5] = lockTurnZ;
   s.centerOfMass = centerOfMass;
@@ -202,6 +203,7 @@ void RigidBody::Reflect(TypeBuilder<RigidBody>& t) {
       .Field("lockTurnZ", &RigidBody::lockTurnZ)
       .Field("interpolate", &RigidBody::interpolate)
       .Field("canSleep", &RigidBody::canSleep)
+      .Field("debris", &RigidBody::debris)
       .Op("Wake", &RigidBody::Wake)
       .Op("PutToSleep", &RigidBody::PutToSleep)
       .Op("LockAll", &RigidBody::LockAll)

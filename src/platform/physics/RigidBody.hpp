@@ -51,6 +51,9 @@ class RigidBody : public Component {
   // Draw the object between the last two physics poses when frames and steps do not line up.
   bool interpolate = false;
   bool canSleep = true;
+  // A loose piece (a smashed prop's boards): it meets everything except other loose pieces, so
+  // a heap of them pushed along costs no contacts among themselves.
+  bool debris = false;
 
   RigidBody();
   ~RigidBody() override;
@@ -108,7 +111,7 @@ class RigidBody : public Component {
 
   struct Settings {
     float mass = 0;
-    bool kinematic = false, gravity = true, canSleep = true;
+    bool kinematic = false, gravity = true, canSleep = true, debris = false;
     bool locks[6] = {};
     Vec3 centerOfMass{};
     bool operator==(const Settings&) const = default;

@@ -79,6 +79,39 @@ TEST(PhysicsStepTest, AFastThinBoardStopsAtWhatItsPathMeets) {
   }
 }
 
+TEST(PhysicsStepTest, DebrisMeetsAllButOtherDebris) {
+  // A box dropped on a resting box: it stays on top unless both are debris, then it falls through
+  // to the ground. Made debris while they touch, the pair comes apart at the next step.
+  struct Case {
+    const char* name;
+    bool lowerDebris, upperDebris, debrisAfterLanding;
+    float upperRestsAt;  // the upper box's centre
+  };
+  for (const Case& c : {Case{"neither", false, false, false, 1.5f}, Case{"lower only", true, false, false, 1.5f},
+                        Case{"upper only", false, true, false, 1.5f}, Case{"both", true, true, false, 0.5f},
+                        Case{"both, after landing", true, true, true, 0.5f}}) {
+    SCOPED_TRACE(c.name);
+    TestWorld t;
+    MakeGround(t);
+    RigidBody* lower = MakeBox(t, "Lower", {0, 0.5f, 0});
+    RigidBody* upper = MakeBox(t, "Upper", {0, 2.5f, 0});
+    auto mark = [&] {
+      lower->debris = c.lowerDebris;
+      upper->debris = c.upperDebris;
+    };
+    if (!c.debrisAfterLanding) mark();
+    t.Advance(2);
+    if (c.debrisAfterLanding) {
+      EXPECT_NEAR(upper->GetTransform().Position().y, 1.5f, 0.05f);
+      mark();
+      upper->Wake();
+      t.Advance(2);
+    }
+    EXPECT_NEAR(upper->GetTransform().Position().y, c.upperRestsAt, 0.05f);
+    EXPECT_NEAR(lower->GetTransform().Position().y, 0.5f, 0.05f) << "debris still rests on the ground";
+  }
+}
+
 TEST(PhysicsStepTest, NoStepRunsAtTimeScaleZero) {
   TestWorld t;
   RegisterPhysicsProbes();
