@@ -24,7 +24,31 @@ void StepWorld::FixedStep(btScalar dt, int substeps, Hooks* hooks) {
   clearForces();
 }
 
+btScalar StepWorld::SafeTravel(const btRigidBody& body, const btVector3& motion) {
+  const btCollisionShape* shape = body.getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return body.getCcdMotionThreshold();
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btScalar thinnest = half.minAxis() == 0 ? half.x() : half.minAxis() == 1 ? half.y() : half.z();
+  const btScalar length = motion.length();
+  if (length <= SIMD_EPSILON) return thinnest;
+  // Travel t along unit u takes the box t * |u.n| into a surface of normal n, and its centre
+  // crosses it at sum(h_i |n_i|); the least of the ratio over all n is min(h_i / |u_i|).
+  const btVector3 u = (motion / length) * body.getWorldTransform().getBasis();
+  btScalar safe = BT_LARGE_FLOAT;
+  for (int i = 0; i < 3; ++i)
+    if (btFabs(u[i]) > SIMD_EPSILON) safe = std::min(safe, half[i] / btFabs(u[i]));
+  return std::max(safe, thinnest);
+}
+
 void StepWorld::createPredictiveContacts(btScalar timeStep) {
+  // The library sweeps a body whose travel beats its threshold: a box's threshold follows the
+  // direction it moves in this substep.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getCcdMotionThreshold() == 0 || !body->isActive() || body->isStaticOrKinematicObject()) continue;
+    if (body->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;
+    body->setCcdMotionThreshold(SafeTravel(*body, body->getLinearVelocity()));
+  }
   btOverlappingPairCache* pairs = getBroadphase()->getOverlappingPairCache();
   sweepStep_ = timeStep;
   sweepFilter_.world = this;
@@ -41,7 +65,8 @@ bool StepWorld::KeepsPace(const btCollisionObject& fast, const btCollisionObject
   if (!mover || !carrier || carrier->isStaticObject()) return false;
   const btVector3& at = mover->getCenterOfMassPosition();
   const btVector3 apart = mover->getLinearVelocity() - carrier->getVelocityInLocalPoint(at - carrier->getCenterOfMassPosition());
-  return apart.length2() * sweepStep_ * sweepStep_ <= mover->getCcdSquareMotionThreshold();
+  const btScalar safe = SafeTravel(*mover, apart);
+  return apart.length2() * sweepStep_ * sweepStep_ <= safe * safe;
 }
 
 bool StepWorld::SweepFilter::needBroadphaseCollision(btBroadphaseProxy* other, btBroadphaseProxy* fast) const {
@@ -79,13 +104,13 @@ void StepWorld::ClampFastMotions(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
-    const btScalar threshold2 = body->getCcdSquareMotionThreshold();
     // Compounds (the trucks) are not swept, as the library's own rule has it.
-    if (threshold2 == 0 || !body->getCollisionShape()->isConvex()) continue;
+    if (body->getCcdMotionThreshold() == 0 || !body->getCollisionShape()->isConvex()) continue;
     btTransform predicted;
     body->predictIntegratedTransform(timeStep, predicted);
     const btVector3 from = body->getWorldTransform().getOrigin(), to = predicted.getOrigin();
-    if ((to - from).length2() <= threshold2) continue;
+    const btScalar safe = SafeTravel(*body, to - from);
+    if ((to - from).length2() <= safe * safe) continue;
     const btScalar fraction = FreeFraction(*body, from, to);
     if (fraction >= 1) continue;
     // Integrating a fraction of the velocity over the whole substep is integrating the velocity

@@ -57,6 +57,12 @@ class StepWorld : public btDiscreteDynamicsWorld {
   // The fraction of the path `from` to `to` that `body` may travel, 1 when nothing is in the way.
   btScalar FreeFraction(const btRigidBody& body, const btVector3& from, const btVector3& to);
 
+  // How far `body` may travel along `motion` in a substep without a sweep: the distance that
+  // takes it half its own width into any surface, so its contacts still push it back out on
+  // the side it came from. For a box that is min(h_i / |u_i|) over its axes (a flat board
+  // pushed along the ground may go much further than its thickness); other shapes keep the
+  // threshold they were given.
+  static btScalar SafeTravel(const btRigidBody& body, const btVector3& motion);
   // Whether `fast`, swept over a substep of `sweepStep_`, passes `other` by too little to need
   // testing against it: `other` moves, and slower than the sweep's threshold apart from `fast`.
   bool KeepsPace(const btCollisionObject& fast, const btCollisionObject& other) const;

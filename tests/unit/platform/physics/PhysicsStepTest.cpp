@@ -40,7 +40,8 @@ TEST(PhysicsStepTest, BoxDroppedFromTenMetresComesToRestOnTheGround) {
 }
 
 TEST(PhysicsStepTest, AFastThinBoardStopsAtWhatItsPathMeets) {
-  // 80 m/s is 0.8 m a substep, many times the board's 14 cm and the wall's 10 cm.
+  // 80 m/s is 0.8 m a substep, many times the board's 14 cm and the wall's 10 cm, more than its
+  // half length.
   // A second board at its pace beside it is not swept against, and must not let it through.
   struct Case {
     const char* name;
@@ -52,7 +53,10 @@ TEST(PhysicsStepTest, AFastThinBoardStopsAtWhatItsPathMeets) {
                         Case{"onto a mesh", true, {0, 3, 0}, {0, -80, 0}},
                         Case{"across into a thin wall", false, {-6, 1, 0}, {80, 0, 0}},
                         Case{"beside another, onto a mesh", true, {0, 3, 0}, {0, -80, 0}, true},
-                        Case{"beside another, into a thin wall", false, {-6, 1, 0}, {80, 0, 0}, true}}) {
+                        Case{"beside another, into a thin wall", false, {-6, 1, 0}, {80, 0, 0}, true},
+                        // 0.45 m a substep: more than its thickness, less than its half length,
+                        // so it goes unswept and its contacts alone must stop it.
+                        Case{"lengthwise, unswept, into a thin wall", false, {-6, 1, 0}, {45, 0, 0}}}) {
     SCOPED_TRACE(c.name);
     TestWorld t;
     if (c.mesh) {
