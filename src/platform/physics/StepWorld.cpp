@@ -106,9 +106,8 @@ void StepWorld::ClampFastMotions(btScalar timeStep) {
     if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
     // Compounds (the trucks) are not swept, as the library's own rule has it.
     if (body->getCcdMotionThreshold() == 0 || !body->getCollisionShape()->isConvex()) continue;
-    btTransform predicted;
-    body->predictIntegratedTransform(timeStep, predicted);
-    const btVector3 from = body->getWorldTransform().getOrigin(), to = predicted.getOrigin();
+    // The centre's path as the integration will take it (its turn does not move the centre).
+    const btVector3 from = body->getWorldTransform().getOrigin(), to = from + body->getLinearVelocity() * timeStep;
     const btScalar safe = SafeTravel(*body, to - from);
     if ((to - from).length2() <= safe * safe) continue;
     const btScalar fraction = FreeFraction(*body, from, to);
