@@ -66,6 +66,28 @@ class FrontEndTest : public ::testing::Test {
     SDL_PushEvent(&e);
     ASSERT_TRUE(fe->PumpEvents());
   }
+  // A camera looking down at a 2 x 3 x 2 box on a ground of 30 x 30; the box is returned.
+  SceneObject* BoxOnGround(float pitch) {
+    SceneObject* eye = t.Create("Eye");
+    eye->AddComponent<Camera>();
+    eye->transform.SetPosition({0, 6, -12});
+    eye->transform.SetEuler({pitch, 0, 0});
+    SceneObject* ground = t.Create("Ground");
+    ground->AddComponent<MeshRenderer>()->shape = MeshShape::Plane;
+    ground->transform.SetLocalScale({30, 1, 30});
+    SceneObject* box = t.Create("Box");
+    box->AddComponent<MeshRenderer>();
+    box->transform.SetPosition({0, 1.5f, 0});
+    box->transform.SetLocalScale({2, 3, 2});
+    t.Step();
+    return box;
+  }
+  std::vector<uint8_t> Picture() {
+    Image8 img;
+    std::string why;
+    EXPECT_TRUE(fe->Capture(img, why)) << why;
+    return img.rgba;
+  }
 
   TestWorld t;
   std::unique_ptr<DesktopFrontEnd> fe;
@@ -221,24 +243,10 @@ namespace {
 // The quality level: Low draws no shadows, Medium and High a 1024 and a 2048 shadow map; the
 // same state drawn again at the same level gives the same picture.
 TEST_F(FrontEndTest, QualityLowDrawsNoShadowsAndHighAndMediumDo) {
-  SceneObject* eye = t.Create("Eye");
-  eye->AddComponent<Camera>();
-  eye->transform.SetPosition({0, 6, -12});
-  eye->transform.SetEuler({25, 0, 0});
-  SceneObject* ground = t.Create("Ground");
-  ground->AddComponent<MeshRenderer>()->shape = MeshShape::Plane;
-  ground->transform.SetLocalScale({30, 1, 30});
-  SceneObject* box = t.Create("Box");
-  box->AddComponent<MeshRenderer>();
-  box->transform.SetPosition({0, 1.5f, 0});
-  box->transform.SetLocalScale({2, 3, 2});
-  t.Step();
+  BoxOnGround(25);
   auto picture = [&](int level) {
     fe->Scene().SetQualityLevel(level);
-    Image8 img;
-    std::string why;
-    EXPECT_TRUE(fe->Capture(img, why)) << why;
-    return img.rgba;
+    return Picture();
   };
   // High draws a near and a far shadow map, medium one, low none.
   const auto high = picture(2);
@@ -266,42 +274,25 @@ namespace {
 // picture), a moved caster has them drawn again, and once it is back (the far map a frame later)
 // the picture is the first one again.
 TEST_F(FrontEndTest, AStillViewKeepsItsShadowMapsAndAMovedCasterRedrawsThem) {
-  SceneObject* eye = t.Create("Eye");
-  eye->AddComponent<Camera>();
-  eye->transform.SetPosition({0, 6, -12});
-  eye->transform.SetEuler({20, 0, 0});
-  SceneObject* ground = t.Create("Ground");
-  ground->AddComponent<MeshRenderer>()->shape = MeshShape::Plane;
-  ground->transform.SetLocalScale({30, 1, 30});
-  SceneObject* box = t.Create("Box");
-  box->AddComponent<MeshRenderer>();
-  box->transform.SetPosition({0, 1.5f, 0});
-  box->transform.SetLocalScale({2, 3, 2});
-  t.Step();
+  SceneObject* box = BoxOnGround(20);
   fe->Scene().SetQualityLevel(2);
-  auto picture = [&] {
-    Image8 img;
-    std::string why;
-    EXPECT_TRUE(fe->Capture(img, why)) << why;
-    return img.rgba;
-  };
-  const auto first = picture();
+  const auto first = Picture();
   EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 2);
-  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(Picture(), first);
   EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 0);
   EXPECT_EQ(fe->Scene().Stats().shadowCascades, 2);
 
   box->transform.SetPosition({1.5f, 1.5f, 0});
-  EXPECT_NE(picture(), first);
+  EXPECT_NE(Picture(), first);
   EXPECT_GE(fe->Scene().Stats().shadowMapsDrawn, 1);
   box->transform.SetPosition({0, 1.5f, 0});
-  picture();
-  EXPECT_EQ(picture(), first);
-  EXPECT_EQ(picture(), first);
+  Picture();
+  EXPECT_EQ(Picture(), first);
+  EXPECT_EQ(Picture(), first);
   EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 0);
   // Drawn afresh (a quality change forgets the maps), the picture is the same.
   fe->Scene().SetQualityLevel(2);
-  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(Picture(), first);
   EXPECT_EQ(fe->Scene().Stats().shadowMapsDrawn, 2);
 }
 
