@@ -34,16 +34,11 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix0;
-uniform mat4 uShadowMatrix1;
-uniform vec2 uShadowOffset;  // metres along the normal, per map: about a texel
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
-out vec3 vShadow0;
-out vec3 vShadow1;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
@@ -54,11 +49,6 @@ void main() {
   vUv = aUv;
   vColor = iColor;
   vEmission = iEmission;
-  // The lookup point moves off the surface along its normal, so a surface never shadows itself
-  // (acne, or stripes on faces that the light grazes).
-  vec3 n = normalize(vNormal);
-  vShadow0 = (uShadowMatrix0 * vec4(w.xyz + n * uShadowOffset.x, 1.0)).xyz;
-  vShadow1 = (uShadowMatrix1 * vec4(w.xyz + n * uShadowOffset.y, 1.0)).xyz;
   gl_Position = uViewProj * w;
 }
 )";
@@ -70,8 +60,6 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
-in vec3 vShadow0;
-in vec3 vShadow1;
 uniform sampler2D uAlbedo;
 uniform sampler2D uDetail;
 uniform sampler2DShadow uShadowMap;
@@ -80,6 +68,9 @@ uniform float uDetailScale;
 uniform float uDetailGain;
 uniform float uEdges;
 uniform float uReceiveShadows;
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowOffset;   // metres along the normal, per map: about a texel
 uniform vec2 uShadowTexel;    // one texel of the shadow texture
 uniform float uShadowSplit;   // view distance where the far map takes over
 uniform float uShadowReach;   // view distance where shadows have faded out
@@ -105,14 +96,18 @@ const vec2 kTaps[8] = vec2[8](vec2(-0.60, -0.45), vec2(0.55, -0.62), vec2(-0.48,
 
 // A software renderer runs both sides of a branch, so the variants are compiled apart (the
 // number of maps and of taps) and the near or far map is chosen before one set of lookups.
-float Shadow(float dist, float ndl) {
+// The lookup point is found here rather than passed from the vertices: on a software renderer
+// each value passed costs on every triangle, on the one thread that feeds the others. It moves
+// off the surface along its normal, so a surface never shadows itself (acne, or stripes on faces
+// that the light grazes).
+float Shadow(float dist, float ndl, vec3 n) {
 #if SHADOW_MAPS > 1
   bool far = dist >= uShadowSplit;
-  vec3 p = far ? vShadow1 : vShadow0;
+  vec3 p = ((far ? uShadowMatrix1 : uShadowMatrix0) * vec4(vWorld + n * (far ? uShadowOffset.y : uShadowOffset.x), 1.0)).xyz;
   vec4 rect = far ? uCascadeRect1 : uCascadeRect0;
   float depthTexel = far ? uShadowDepthTexel.y : uShadowDepthTexel.x;
 #else
-  vec3 p = vShadow0;
+  vec3 p = (uShadowMatrix0 * vec4(vWorld + n * uShadowOffset.x, 1.0)).xyz;
   vec4 rect = uCascadeRect0;
   float depthTexel = uShadowDepthTexel.x;
 #endif
@@ -166,7 +161,7 @@ void main() {
   if (uUnlit == 0) {
     float ndl = max(dot(n, uSunDir), 0.0);
 #if SHADOW_MAPS > 0
-    float sh = mix(1.0, Shadow(dist, ndl), uReceiveShadows);
+    float sh = mix(1.0, Shadow(dist, ndl, normalize(vNormal)), uReceiveShadows);
 #else
     float sh = 1.0;
 #endif
