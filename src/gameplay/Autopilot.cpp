@@ -119,6 +119,7 @@ void Autopilot::Restart() {
   timer_ = 0;
   warned_ = false;
   quit_ = false;
+  sawObjectives_ = false;
   reported_.clear();
   counted_.clear();
   hunting_ = false;
@@ -142,9 +143,15 @@ void Autopilot::Update() {
   switch (phase_) {
     case Phase::WaitingForObjectives:
       if (!Shown(lm->objectivesPanel)) {
+        // Closed by someone else (the player, a script): the level is starting all the same.
+        if (sawObjectives_) {
+          phase_ = Phase::Starting;
+          rr::Log::Info("Autopilot: the objectives were closed; taking the wheel");
+        }
         timer_ = 0;
         break;
       }
+      sawObjectives_ = true;
       timer_ += dt;
       if (timer_ >= readTime && AtRest(*lm->objectivesPanel)) PressObjectives(*lm);
       break;

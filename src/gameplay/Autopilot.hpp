@@ -96,6 +96,7 @@ class Autopilot : public rr::Component {
   float timer_ = 0;
   bool warned_ = false;
   bool quit_ = false;
+  bool sawObjectives_ = false;  // the objectives panel has shown in this level
   std::vector<bool> reported_;  // per running task: its completion has been logged
   std::vector<int> counted_;    // per running task: the count last logged
   // Hunting: the opponent chased, its health when last seen, the back-up left, the time with no

@@ -42,4 +42,12 @@ grep -q "Autopilot: the level is failed" "$D/rigrun.log" || fail "no fail after 
 run_expect 0 "$RIGRUN" --data-dir "$D" --print-prefs
 if printf '%s\n' "$OUT" | grep -q "totalCash\|stunts_LevelNo"; then fail "a failed level paid or counted: $OUT"; fi
 rm -rf "$D"
+
+# Objectives closed by the player first: the autopilot still drives the level to its end.
+D=$(fresh_dir)
+run_expect 0 "$RIGRUN" --headless --autopilot --data-dir "$D" --set-pref modeSelected=string:stunts --scene game \
+  --level 1 --script "$SCRIPTS/autopilot_player_starts.txt"
+grep -q "Autopilot: the objectives were closed; taking the wheel" "$D/rigrun.log" || fail "no take-over: $(cat "$D/rigrun.log")"
+grep -q "Autopilot: the level is complete" "$D/rigrun.log" || fail "not completed after the player's start: $(cat "$D/rigrun.log")"
+rm -rf "$D"
 echo ok
