@@ -1,14 +1,20 @@
 #include "platform/physics/ContactTracker.hpp"
 
 #include "platform/engine/core/SceneObject.hpp"
+#include "platform/physics/BoxOverlap.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -31,6 +37,7 @@ ContactTracker::~ContactTracker() {
 
 void ContactTracker::BeginStep() {
   touches_.clear();
+  unheard_ = {};
   g_listening = this;
   gContactStartedCallback = &ContactTracker::Started;
 }
@@ -55,9 +62,13 @@ void ContactTracker::Add(const btPersistentManifold& m, int p) {
 }
 
 void ContactTracker::AddPair(Collider* c0, Collider* c1, const btPersistentManifold& m, int p) {
-  if (!c0 || !c1 || c0 == c1) return;
   const btManifoldPoint& pt = m.getContactPoint(p);
-  Touch t{c0->serial_, c1->serial_, c0, c1, FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB), 0};
+  AddTouch(c0, c1, FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB));
+}
+
+void ContactTracker::AddTouch(Collider* c0, Collider* c1, Vec3 point, Vec3 normal) {
+  if (!c0 || !c1 || c0 == c1) return;
+  Touch t{c0->serial_, c1->serial_, c0, c1, point, normal, 0};
   if (t.a > t.b) {
     std::swap(t.a, t.b);
     std::swap(t.ca, t.cb);
@@ -65,12 +76,85 @@ void ContactTracker::AddPair(Collider* c0, Collider* c1, const btPersistentManif
   }
   // Consecutive points of one manifold mostly name the same pair.
   if (!touches_.empty() && touches_.back().a == t.a && touches_.back().b == t.b) return;
+  if (unheard_.a == t.a && unheard_.b == t.b) return;
+  if (!Heard(*t.ca, *t.cb)) {
+    unheard_ = {t.a, t.b};
+    return;
+  }
   t.raw = static_cast<uint32_t>(touches_.size());
   touches_.push_back(t);
 }
 
+void ContactTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  Collider* c0 = PhysicsWorld::ColliderOf(o0, 0);
+  Collider* c1 = PhysicsWorld::ColliderOf(o1, 0);
+  const bool zone =
+      (c0 && c0->zone_ && PhysicsWorld::SinglePart(o0)) || (c1 && c1->zone_ && PhysicsWorld::SinglePart(o1));
+  if (!g_listening || !zone || o0->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+      o1->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  // A zone against a box only asks whether they overlap: no contact points. The pair's spare
+  // field keeps the answer of the last test, so that, as for solids, a pair is heard when it
+  // starts to overlap in any substep and when it overlaps at the step's end.
+  // 0: not tested here yet, 1: apart, 2: overlapping.
+  const bool was = pair.m_internalTmpValue == 2;
+  bool overlap = was;  // two things at rest are not tested again and keep what they had
+  if (pair.m_internalTmpValue == 0 && pair.m_algorithm) {
+    // Points the library found before (outside a step) would stand for ever.
+    btManifoldArray lists;
+    pair.m_algorithm->getAllContactManifolds(lists);
+    for (int i = 0; i < lists.size(); ++i) lists[i]->clearManifold();
+  }
+  if (dispatcher.needsCollision(o0, o1)) {
+    // The pair still gets its (empty) contact list when and as the library would make it: the
+    // lists' order is the order the solver meets the solids' contacts in, so results stay as
+    // they were.
+    if (!pair.m_algorithm) {
+      btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+      btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+      pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    const auto* b0 = static_cast<const btBoxShape*>(o0->getCollisionShape());
+    const auto* b1 = static_cast<const btBoxShape*>(o1->getCollisionShape());
+    // Like a contact point, an overlap begins when the boxes meet and holds until they are
+    // further apart than a touch.
+    const btScalar grow = was ? kTouchDistance * 0.5f : 0;
+    const btVector3 g(grow, grow, grow);
+    overlap = BoxesOverlap(o0->getWorldTransform(), b0->getHalfExtentsWithMargin() + g, o1->getWorldTransform(),
+                           b1->getHalfExtentsWithMargin() + g);
+  }
+  pair.m_internalTmpValue = overlap ? 2 : 1;
+  if (!overlap || (was && !g_listening->finalSubstep_)) return;
+  const btVector3 p0 = o0->getWorldTransform().getOrigin(), p1 = o1->getWorldTransform().getOrigin();
+  const btVector3 apart = p0 - p1;
+  // A zone's calls carry no point; the centres stand in.
+  g_listening->AddTouch(c0, c1, FromBt((p0 + p1) * 0.5f),
+                        apart.length2() > SIMD_EPSILON ? FromBt(apart.normalized()) : Vec3::Up());
+}
+
+bool ContactTracker::Heard(const Collider& a, const Collider& b) {
+  const bool zone = a.zone_ || b.zone_;
+  auto listens = [zone](const SceneObject& o) {
+    for (const auto& c : o.Components())
+      if (zone ? c->Type().zoneHooks : c->Type().contactHooks) return true;
+    return false;
+  };
+  auto side = [&](const Collider& c) {
+    if (listens(c.Owner())) return true;
+    const RigidBody* body = c.body_;
+    return body && &body->Owner() != &c.Owner() && listens(body->Owner());
+  };
+  return side(a) || side(b);
+}
+
 void ContactTracker::Collect(btDispatcher& dispatcher) {
   EndSubsteps();
+  unheard_ = {};
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);

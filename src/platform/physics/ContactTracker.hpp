@@ -1,12 +1,17 @@
 // Turns Bullet's contact manifolds into enter / stay / exit calls on components.
 //
-// During a step it collects every pair of colliders that touch at the end of any substep (so a
-// hit that starts and ends inside one step is still seen). After the step the pairs become
-// records per receiving object: each collider's object and, for a collider on a child, its
-// body's object, hears about the other collider's object once, whatever number of colliders or
-// contact points join the two. Records are compared with the previous step's (both sorted by
+// During a step it collects every pair of colliders that touch at the end of the step or start
+// touching in any substep (so a hit that starts and ends inside one step is still seen). After
+// the step the pairs become records per receiving object: each collider's object and, for a
+// collider on a child, its body's object, hears about the other collider's object once,
+// whatever number of colliders or contact points join the two. Records are compared with the previous step's (both sorted by
 // the objects' creation order) and delivered in that order. Everything a callback may destroy
 // is held by handle and looked up again before each call.
+//
+// A pair is only kept while some object it would be reported to has a component of a type
+// with contact hooks (zone hooks for a zone): a pile of thrown boards costs no records. Such a
+// component added while two things already touch hears an enter at the next step, then stays
+// and the exit, as if the touch had begun then.
 #pragma once
 
 #include "platform/engine/core/Math.hpp"
@@ -15,8 +20,11 @@
 #include <cstdint>
 #include <vector>
 
+class btCollisionDispatcher;
 class btDispatcher;
 class btPersistentManifold;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace rr {
 
@@ -38,6 +46,10 @@ class ContactTracker {
   // Collects the pairs that start touching in any substep of the coming step (from Bullet's
   // contact-started notice), then those touching at its end (Collect).
   void BeginStep();
+  // Whether the coming substep is the step's last.
+  void SetFinalSubstep(bool final) { finalSubstep_ = final; }
+  // The world's narrow phase goes through here: a zone against a box is only tested for overlap.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void Collect(btDispatcher& dispatcher);
   void EndSubsteps();
   // Diffs against the previous step and calls the components.
@@ -79,10 +91,13 @@ class ContactTracker {
   };
   enum class Phase { Enter, Stay, Exit };
   static bool AtRest(const Touch& t);
+  // Whether any object the pair would be reported to has a component that listens.
+  static bool Heard(const Collider& a, const Collider& b);
 
   void BuildRecords();
   void Add(const btPersistentManifold& manifold, int point);
   void AddPair(Collider* c0, Collider* c1, const btPersistentManifold& manifold, int point);
+  void AddTouch(Collider* c0, Collider* c1, Vec3 point, Vec3 normal);
   static void Started(btPersistentManifold* const& manifold);
   // `t` is the record's touch of this step (enter and stay), null for an exit.
   void Call(const Record& r, Phase phase, const Touch* t);
@@ -90,6 +105,10 @@ class ContactTracker {
   const uint64_t& leaves_;
   uint64_t deliverEpoch_ = 0;
   bool listening_ = false;
+  bool finalSubstep_ = true;
+  struct PairKey {
+    uint64_t a = 0, b = 0;
+  } unheard_;                       // the last pair found with nobody listening
   std::vector<Touch> touches_;      // as collected this step
   std::vector<Touch> lastTouches_;  // as collected the step before
   std::vector<Touch> sorted_;

@@ -135,6 +135,7 @@ struct PairFilter : btOverlapFilterCallback {
 PhysicsWorld::PhysicsWorld(World& world) : owner_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(&ContactTracker::NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -760,7 +761,8 @@ void PhysicsWorld::PlaceZone(Collider& z, const btTransform& bodyT) {
   z.object_->setWorldTransform(bodyT * btTransform(ToBt(z.zoneRotation_), ToBt(z.zoneOffset_)));
 }
 
-void PhysicsWorld::BeforeSubstep(int) {
+void PhysicsWorld::BeforeSubstep(int index) {
+  contacts_.SetFinalSubstep(index == substeps_ - 1);
   for (Collider* z : bodyZones_) PlaceZone(*z, z->body_->bt_->getWorldTransform());
 }
 

@@ -153,6 +153,50 @@ TEST_F(ContactTest, HitThatStartsAndEndsInsideOneStepIsStillReported) {
   EXPECT_GT(ball->transform.Position().y, 5) << "it bounced";
 }
 
+TEST(ContactCrossingTest, BoxCrossingAZoneInsideOneStepIsStillReported) {
+  // A 0.2 m zone and a 0.2 m box at 40 m/s overlap for 10 ms, less than a 20 ms step; from
+  // each start the overlap falls elsewhere in the step, at its end or only inside it.
+  RegisterPhysicsProbes();
+  for (float start : {-1.15f, -1.2f, -1.25f, -1.3f, -1.35f, -1.4f, -1.45f, -1.5f}) {
+    TestWorld t;
+    PhysicsWorld::Of(t.world()).SetGravity({0, 0, 0});
+    SceneObject* zone = MakeStaticBox(t, "Zone", {0, 0, 0}, {0.2f, 2, 2});
+    zone->GetComponent<Collider>()->isZone = true;
+    RigidBody* crate = MakeBox(t, "Crate", {start, 0, 0}, {0.2f, 0.2f, 0.2f});
+    crate->SetVelocity({40, 0, 0});
+    auto* zp = zone->AddComponent<ContactProbe>();
+    t.Advance(0.3);
+    EXPECT_EQ(zp->Count("Zone.zoneEnter:Crate"), 1) << "from " << start;
+    EXPECT_EQ(zp->Count("Zone.zoneExit:Crate"), 1) << "from " << start;
+    EXPECT_GT(crate->Owner().transform.Position().x, 1) << "it went through";
+  }
+}
+
+TEST_F(ContactTest, ListenerAddedWhileTouchingHearsAnEnterAtTheNextStep) {
+  // Nobody listens to the crate or the zone while the crate comes in: the pair is not kept, and
+  // a listener that arrives later hears the touch as if it began then.
+  SlideThroughZone();
+  t.Advance(0.7);
+  auto* zp = zone->AddComponent<ContactProbe>();
+  auto* cp = crate->Owner().AddComponent<ContactProbe>();
+  t.Step(1);
+  ASSERT_EQ(zp->journal.size(), 1u);
+  EXPECT_EQ(zp->journal.front(), "Zone.zoneEnter:Crate");
+  EXPECT_EQ(cp->journal.front(), "Crate.zoneEnter:Zone");
+  t.Advance(1);
+  EXPECT_EQ(zp->Count("Zone.zoneEnter:Crate"), 1);
+  EXPECT_GT(zp->Count("Zone.zoneStay:Crate"), 5);
+  EXPECT_EQ(zp->journal.back(), "Zone.zoneExit:Crate");
+  // Solids too: a box resting on the ground, then a listener on the ground.
+  SceneObject* ground = MakeGround(t);
+  RigidBody* box = MakeBox(t, "Box", {10, 0.5f, 0});
+  box->SetVelocity({0, 0, 0});
+  t.Advance(0.5);
+  auto* gp = ground->AddComponent<ContactProbe>();
+  t.Step(1);
+  EXPECT_EQ(gp->Count("Ground.enter:Box"), 1);
+}
+
 TEST_F(ContactTest, ColliderSwitchedOffInsideAZoneGivesTheOtherSideAnExit) {
   SlideThroughZone();
   crate->SetVelocity({5, 0, 0});
